@@ -1,0 +1,248 @@
+#include "console/settings/kvdatahandler.h"
+
+#include "console/settings/textutil.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void SetText(char* field, const char* text, std::size_t capacity = kSettingsTextSize) {
+    CopyCut(text, std::strlen(text), field, capacity);
+}
+
+void GetText(char* place, const char* field) {
+    std::strcpy(place, field);
+}
+
+int Bounded(int count, int capacity) {
+    return std::clamp(count, 0, capacity);
+}
+
+unsigned char AsFlag(int value) {
+    return value != 0 ? 1 : 0;
+}
+
+} // namespace
+
+kvdatahandler::kvdatahandler() {
+    for (char*& buffer : params.destbuffers)
+        buffer = new char[kDestinationSize]();
+}
+
+kvdatahandler::~kvdatahandler() {
+    for (char*& buffer : params.destbuffers) {
+        delete[] buffer;
+        buffer = nullptr;
+    }
+}
+
+void kvdatahandler::SetUserId(const char* user) {
+    SetText(params.serviceuser, user);
+}
+
+void kvdatahandler::GetUserId(char* user) const {
+    GetText(user, params.serviceuser);
+}
+
+void kvdatahandler::SetPassword(const char* password, int showInClear) {
+    SetText(params.servicepassword, password);
+    params.showpassword = showInClear;
+}
+
+void kvdatahandler::GetPassword(char* password, int& showInClear) const {
+    GetText(password, params.servicepassword);
+    showInClear = params.showpassword;
+}
+
+void kvdatahandler::SetFirewall(unsigned char behindFirewall) {
+    params.behindfirewall = behindFirewall;
+}
+
+void kvdatahandler::GetFirewall(unsigned char& behindFirewall) const {
+    behindFirewall = params.behindfirewall;
+}
+
+void kvdatahandler::SetProxy(int useProxy, const char* server, int port) {
+    params.useproxy = AsFlag(useProxy);
+    SetText(params.proxyserver, server);
+    params.proxyport = port;
+}
+
+void kvdatahandler::GetProxy(int& useProxy, char* server, int& port) const {
+    useProxy = AsFlag(params.useproxy);
+    GetText(server, params.proxyserver);
+    port = params.proxyport;
+}
+
+void kvdatahandler::SetSmtpServer(const char* server, int port) {
+    SetText(params.smtpserver, server);
+    params.smtpport = port;
+}
+
+void kvdatahandler::GetSmtpServer(char* server, int& port) const {
+    GetText(server, params.smtpserver);
+    port = params.smtpport;
+}
+
+void kvdatahandler::SetSmtpAuth(int type, const char* user, const char* password) {
+    params.smtpauth = type;
+    SetText(params.smtpuser, user);
+    SetText(params.smtppassword, password);
+}
+
+void kvdatahandler::GetSmtpAuth(int& type, char* user, char* password) const {
+    type = params.smtpauth;
+    GetText(user, params.smtpuser);
+    GetText(password, params.smtppassword);
+}
+
+void kvdatahandler::SetSelectedIds(int count, const int* ids) {
+    params.idcount = Bounded(count, kMaxSelectedIds);
+    std::copy(ids, ids + params.idcount, params.selectedids);
+}
+
+void kvdatahandler::GetSelectedIds(int& count, int* ids) const {
+    count = params.idcount;
+    std::copy(params.selectedids, params.selectedids + params.idcount, ids);
+}
+
+void kvdatahandler::SetDateFilter(unsigned char sinceOn,
+                                  int sinceDay,
+                                  int sinceMonth,
+                                  int sinceYear,
+                                  unsigned char untilOn,
+                                  int untilDay,
+                                  int untilMonth,
+                                  int untilYear) {
+    params.sinceon = sinceOn;
+    params.sinceday = sinceDay;
+    params.sincemonth = sinceMonth;
+    params.sinceyear = sinceYear;
+    params.untilon = untilOn;
+    params.untilday = untilDay;
+    params.untilmonth = untilMonth;
+    params.untilyear = untilYear;
+}
+
+void kvdatahandler::GetDateFilter(unsigned char& sinceOn,
+                                  int& sinceDay,
+                                  int& sinceMonth,
+                                  int& sinceYear,
+                                  unsigned char& untilOn,
+                                  int& untilDay,
+                                  int& untilMonth,
+                                  int& untilYear) const {
+    sinceOn = AsFlag(params.sinceon);
+    sinceDay = params.sinceday;
+    sinceMonth = params.sincemonth;
+    sinceYear = params.sinceyear;
+    untilOn = AsFlag(params.untilon);
+    untilDay = params.untilday;
+    untilMonth = params.untilmonth;
+    untilYear = params.untilyear;
+}
+
+void kvdatahandler::SetActions(int count, const int* codes) {
+    params.actioncount = Bounded(count, kMaxActionCodes);
+    std::copy(codes, codes + params.actioncount, params.actioncodes);
+}
+
+void kvdatahandler::GetActions(int& count, int* codes) const {
+    count = params.actioncount;
+    std::copy(params.actioncodes, params.actioncodes + params.actioncount, codes);
+}
+
+void kvdatahandler::SetMailAddresses(const char* sender,
+                                     int count,
+                                     const char* const* destinations) {
+    SetText(params.mailsender, sender);
+    params.destcount = Bounded(count, kMaxDestinations);
+    for (int i = 0; i < params.destcount; ++i)
+        SetText(params.destbuffers[i], destinations[i], kDestinationSize);
+}
+
+void kvdatahandler::GetMailAddresses(char* sender, int& count, char* const* destinations) const {
+    GetText(sender, params.mailsender);
+    count = params.destcount;
+    for (int i = 0; i < params.destcount; ++i)
+        GetText(destinations[i], params.destbuffers[i]);
+}
+
+void kvdatahandler::SetDownloadDir(const char* directory, int driveLetter) {
+    SetText(params.downloaddir, directory);
+    params.downloaddrive = driveLetter;
+}
+
+void kvdatahandler::GetDownloadDir(char* directory, int& driveLetter) const {
+    GetText(directory, params.downloaddir);
+    driveLetter = params.downloaddrive;
+}
+
+void kvdatahandler::SetSchedule(unsigned char enabled,
+                                signed char type,
+                                int hour,
+                                int minute,
+                                int day,
+                                int month,
+                                int year,
+                                const int* dayFlags,
+                                signed char weekDay,
+                                int monthDay,
+                                const char* user,
+                                const char* password) {
+    params.schedenabled = enabled;
+    params.schedtype = type;
+    params.schedhour = hour;
+    params.schedminute = minute;
+    params.schedday = day;
+    params.schedmonth = month;
+    params.schedyear = year;
+    std::copy(dayFlags, dayFlags + 7, params.scheddays);
+    params.schedweekday = weekDay;
+    params.schedmonthday = monthDay;
+    SetText(params.runasuser, user);
+    SetText(params.runaspassword, password);
+}
+
+void kvdatahandler::GetSchedule(unsigned char& enabled,
+                                int& type,
+                                int& hour,
+                                int& minute,
+                                int& day,
+                                int& month,
+                                int& year,
+                                int* dayFlags,
+                                int& weekDay,
+                                int& monthDay,
+                                char* user,
+                                char* password) const {
+    enabled = params.schedenabled;
+    type = params.schedtype;
+    hour = params.schedhour;
+    minute = params.schedminute;
+    day = params.schedday;
+    month = params.schedmonth;
+    year = params.schedyear;
+    std::copy(params.scheddays, params.scheddays + 7, dayFlags);
+    weekDay = params.schedweekday;
+    monthDay = params.schedmonthday;
+    GetText(user, params.runasuser);
+    GetText(password, params.runaspassword);
+}
+
+void kvdatahandler::SetViewMode(int mode) {
+    params.viewmode = mode;
+}
+
+int kvdatahandler::GetViewMode() const {
+    return params.viewmode;
+}
+
+void kvdatahandler::SetOldPatches(int treatOld) {
+    params.oldpatches = treatOld;
+}
+
+int kvdatahandler::GetOldPatches() const {
+    return params.oldpatches;
+}

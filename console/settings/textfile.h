@@ -1,0 +1,54 @@
+#pragma once
+// Text files as the system keeps them on disk: every line the system writes
+// ends with carriage return and line feed, and readers drop a carriage return
+// that stands before a line feed ("text mode").
+
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+// Reads whole physical lines of any length from a file opened for reading.
+class TextLineReader {
+  public:
+    explicit TextLineReader(const char* fileName);
+    ~TextLineReader();
+    TextLineReader(const TextLineReader&) = delete;
+    TextLineReader& operator=(const TextLineReader&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    // The next line with its line feed, if it has one; false at the end of the
+    // data or on a read error. The text stays valid until the next call.
+    bool Next(const char*& line, std::size_t& length);
+
+  private:
+    FILE* file_ = nullptr;
+    char* buffer_ = nullptr;
+    std::size_t capacity_ = 0;
+};
+
+// Writes a file whole or not at all: the lines go into a temporary file next
+// to the target, which replaces the target only when every write succeeded.
+class TextFileWriter {
+  public:
+    // mode is the permission of the new file before the umask applies.
+    TextFileWriter(const char* fileName, mode_t mode);
+    ~TextFileWriter();
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    // Writes text with each line feed as carriage return and line feed.
+    void Write(const char* text);
+    void Write(const char* text, std::size_t length);
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // 0 when the target now holds everything written, else 1 (target untouched).
+    int Commit();
+
+  private:
+    void Discard();
+
+    std::string target_;
+    std::string temporary_;
+    FILE* file_ = nullptr;
+    bool failed_ = false;
+};
