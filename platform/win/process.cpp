@@ -1,0 +1,250 @@
+#include "platform/win/process.h"
+
+#include "platform/win/cmdline.h"
+#include "platform/win/exitstatus.h"
+#include "platform/win/lasterror.h"
+#include "platform/win/programsearch.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct ProcessObject {
+    pid_t pid = -1;
+    int statusFd = -1;
+    bool ended = false;
+    DWORD status = 0;
+    int openHandles = 2;
+};
+
+struct HandleObject {
+    ProcessObject* process;
+};
+
+std::set<HandleObject*>& Handles() {
+    static std::set<HandleObject*> handles;
+    return handles;
+}
+
+// Processes whose handles were closed while they still ran; reaped later so
+// that they do not stay zombies.
+std::vector<ProcessObject*>& Orphans() {
+    static std::vector<ProcessObject*> orphans;
+    return orphans;
+}
+
+DWORD StatusFromRecords(const ProcessObject& p, int waitStatus) {
+    DWORD status;
+    if (WIFEXITED(waitStatus))
+        status = static_cast<DWORD>(WEXITSTATUS(waitStatus));
+    else
+        status = 128 + static_cast<DWORD>(WTERMSIG(waitStatus));
+    ExitStatusRecord record{};
+    ssize_t n;
+    while ((n = read(p.statusFd, &record, sizeof record)) == sizeof record) {
+        // A grandchild of another kind may have inherited the pipe and written
+        // its own record: only the child's counts.
+        if (record.pid == p.pid)
+            status = static_cast<DWORD>(record.status);
+    }
+    return status;
+}
+
+// Reaps the process when it has ended (or at once with block); true once ended.
+bool Reap(ProcessObject& p, bool block) {
+    if (p.ended)
+        return true;
+    int waitStatus = 0;
+    pid_t r;
+    do {
+        r = waitpid(p.pid, &waitStatus, block ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == 0)
+        return false;
+    p.status = r == p.pid ? StatusFromRecords(p, waitStatus) : 0;
+    p.ended = true;
+    close(p.statusFd);
+    p.statusFd = -1;
+    return true;
+}
+
+void SweepOrphans() {
+    auto& orphans = Orphans();
+    orphans.erase(std::remove_if(orphans.begin(),
+                                 orphans.end(),
+                                 [](ProcessObject* p) {
+                                     if (!Reap(*p, false))
+                                         return false;
+                                     delete p;
+                                     return true;
+                                 }),
+                  orphans.end());
+}
+
+ProcessObject* ProcessOf(HANDLE handle) {
+    auto* h = static_cast<HandleObject*>(handle);
+    return Handles().count(h) ? h->process : nullptr;
+}
+
+std::vector<std::string> ChildEnvironment(int statusFd) {
+    std::vector<std::string> env;
+    std::string prefix = std::string(kStatusFdVariable) + "=";
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, prefix.c_str(), prefix.size()) != 0)
+            env.emplace_back(*e);
+    }
+    env.push_back(prefix + std::to_string(statusFd));
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> ptrs;
+    for (std::string& t : texts)
+        ptrs.push_back(t.data());
+    ptrs.push_back(nullptr);
+    return ptrs;
+}
+
+// The descriptor the child writes its status to: without inheritance it is
+// moved to 3 and everything above it is closed.
+int PrepareDescriptors(posix_spawn_file_actions_t& actions, int writeFd, BOOL inheritHandles) {
+    if (inheritHandles)
+        return writeFd;
+    if (writeFd != 3)
+        posix_spawn_file_actions_adddup2(&actions, writeFd, 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    return 3;
+}
+
+int Spawn(const std::string& path,
+          std::vector<std::string>& args,
+          BOOL inheritHandles,
+          const char* currentDirectory,
+          int writeFd,
+          pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    int childFd = PrepareDescriptors(actions, writeFd, inheritHandles);
+    if (currentDirectory && *currentDirectory)
+        posix_spawn_file_actions_addchdir_np(&actions, currentDirectory);
+    std::vector<std::string> env = ChildEnvironment(childFd);
+    std::vector<char*> argv = Pointers(args);
+    std::vector<char*> envp = Pointers(env);
+    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc;
+}
+
+HANDLE NewHandle(ProcessObject* p) {
+    auto* h = new HandleObject{p};
+    Handles().insert(h);
+    return h;
+}
+
+BOOL Fail(DWORD code) {
+    SetLastError(code);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL CreateProcessA(const char* applicationName,
+                    const char* commandLine,
+                    void*,
+                    void*,
+                    BOOL inheritHandles,
+                    DWORD,
+                    void* environment,
+                    const char* currentDirectory,
+                    const STARTUPINFOA*,
+                    PROCESS_INFORMATION* processInformation) {
+    SweepOrphans();
+    std::vector<std::string> args = SplitCommandLine(commandLine ? commandLine : "");
+    if (applicationName && args.empty())
+        args.emplace_back(applicationName);
+    if (args.empty() || environment != nullptr || processInformation == nullptr)
+        return Fail(ERROR_INVALID_PARAMETER);
+    std::string path = applicationName ? std::string(applicationName) : FindProgram(args[0]);
+    if (path.empty())
+        return Fail(ERROR_FILE_NOT_FOUND);
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return Fail(ErrorFromErrno(errno));
+    // The write end must survive the exec; the read end stays with us.
+    fcntl(fds[1], F_SETFD, 0);
+    pid_t pid = -1;
+    int rc = Spawn(path, args, inheritHandles, currentDirectory, fds[1], pid);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        return Fail(ErrorFromErrno(rc));
+    }
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    auto* p = new ProcessObject;
+    p->pid = pid;
+    p->statusFd = fds[0];
+    processInformation->hProcess = NewHandle(p);
+    processInformation->hThread = NewHandle(p);
+    processInformation->dwProcessId = static_cast<DWORD>(pid);
+    processInformation->dwThreadId = static_cast<DWORD>(pid);
+    return TRUE;
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    ProcessObject* p = ProcessOf(handle);
+    if (!p) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    if (milliseconds == INFINITE) {
+        Reap(*p, true);
+        return WAIT_OBJECT_0;
+    }
+    struct timespec start {};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (Reap(*p, false))
+            return WAIT_OBJECT_0;
+        struct timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        if (elapsed >= static_cast<long>(milliseconds))
+            return WAIT_TIMEOUT;
+        usleep(1000);
+    }
+}
+
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
+    ProcessObject* p = ProcessOf(process);
+    if (!p || !exitCode)
+        return Fail(ERROR_INVALID_HANDLE);
+    *exitCode = Reap(*p, false) ? p->status : STILL_ACTIVE;
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    auto* h = static_cast<HandleObject*>(handle);
+    if (!Handles().erase(h))
+        return Fail(ERROR_INVALID_HANDLE);
+    ProcessObject* p = h->process;
+    delete h;
+    if (--p->openHandles > 0)
+        return TRUE;
+    if (Reap(*p, false))
+        delete p;
+    else
+        Orphans().push_back(p);
+    return TRUE;
+}

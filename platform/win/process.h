@@ -1,0 +1,51 @@
+#pragma once
+// Child processes as the system's code starts and follows them: one command
+// line, no shell, the program found by FindProgram, the caller's environment
+// and current directory inherited. Exit statuses are 32-bit: a child that is
+// one of the system's programs hands its full status back through the pipe
+// named by KV_STATUS_FD (see exitstatus.h); any other child's status is the
+// 8 bits Linux keeps (128 plus the signal number for a child killed by one).
+
+#include "platform/win/wintypes.h"
+
+struct PROCESS_INFORMATION {
+    HANDLE hProcess;
+    HANDLE hThread;
+    DWORD dwProcessId;
+    DWORD dwThreadId;
+};
+
+// Only the fields the system sets; show modes are accepted and ignored, as
+// none of the started programs has a window.
+struct STARTUPINFOA {
+    DWORD cb;
+    DWORD dwFlags;
+    WORD wShowWindow;
+};
+
+// Starts the program of commandLine (or applicationName, when given, as the
+// file to run). With inheritHandles FALSE the child gets only its standard
+// streams. environment must be null: every caller passes its own. Returns
+// FALSE with the last error set when the program is not found or cannot run.
+BOOL CreateProcessA(const char* applicationName,
+                    const char* commandLine,
+                    void* processAttributes,
+                    void* threadAttributes,
+                    BOOL inheritHandles,
+                    DWORD creationFlags,
+                    void* environment,
+                    const char* currentDirectory,
+                    const STARTUPINFOA* startupInfo,
+                    PROCESS_INFORMATION* processInformation);
+
+// WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT while it runs after
+// the given milliseconds (0 never blocks, INFINITE waits), WAIT_FAILED for a
+// handle that is not a process.
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
+
+// The full exit status, or STILL_ACTIVE while the process runs.
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+
+// Releases a process or thread handle. A process whose handles are all closed
+// while it runs goes on running.
+BOOL CloseHandle(HANDLE handle);

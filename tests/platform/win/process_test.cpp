@@ -1,0 +1,143 @@
+#include "platform/win/process.h"
+
+#include "platform/win/lasterror.h"
+#include "tempdir.h"
+
+#include <chrono>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kHelper = KV_CHILD_HELPER;
+
+struct Child {
+    PROCESS_INFORMATION pi{};
+    bool started = false;
+
+    explicit Child(const std::string& arguments, BOOL inherit = TRUE, const char* dir = nullptr) {
+        STARTUPINFOA si{sizeof(STARTUPINFOA), STARTF_USESHOWWINDOW, SW_MINIMIZE};
+        std::string line = kHelper + " " + arguments;
+        started = CreateProcessA(
+            nullptr, line.c_str(), nullptr, nullptr, inherit, NORMAL_PRIORITY_CLASS, nullptr, dir, &si, &pi);
+    }
+    DWORD Finish() {
+        EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), WAIT_OBJECT_0);
+        DWORD status = 0xDEADBEEF;
+        EXPECT_TRUE(GetExitCodeProcess(pi.hProcess, &status));
+        EXPECT_TRUE(CloseHandle(pi.hProcess));
+        EXPECT_TRUE(CloseHandle(pi.hThread));
+        return status;
+    }
+};
+
+struct StatusCase {
+    const char* arguments;
+    DWORD expected;
+};
+
+// The system's own programs hand over all 32 bits; other programs give the 8
+// bits Linux keeps; a record from a grandchild does not count.
+const StatusCase kStatusCases[] = {
+    {"report 0", 0},
+    {"report 301", 301},
+    {"report -1", 0xFFFFFFFFu},
+    {"report 9009", 9009},
+    {"exit 7", 7},
+    {"exit 301", 301 & 0xFF},
+    {"grandchild 5 777", 5},
+};
+
+TEST(Process, ExitStatusesAcrossTheLayer) {
+    for (const StatusCase& c : kStatusCases) {
+        Child child(c.arguments);
+        ASSERT_TRUE(child.started) << c.arguments;
+        EXPECT_EQ(child.Finish(), c.expected) << c.arguments;
+    }
+}
+
+TEST(Process, ArgumentsArriveSplitAsTheRuntimeSplits) {
+    TempDir dir;
+    Child child("args " + dir.file("out") + " \"a b\" c\\\"d e\\ \"f\\\\\"");
+    ASSERT_TRUE(child.started);
+    EXPECT_EQ(child.Finish(), 0u);
+    EXPECT_EQ(dir.read("out"), "a b\nc\"d\ne\\\nf\\\n");
+}
+
+TEST(Process, ChildInheritsTheCurrentDirectory) {
+    TempDir dir, other;
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    Child inherits("cwd here");
+    Child told("cwd " + dir.file("there"), TRUE, other.path().c_str());
+    ASSERT_TRUE(inherits.started && told.started);
+    inherits.Finish();
+    told.Finish();
+    (void)chdir(old);
+    EXPECT_EQ(dir.read("here"), dir.path() + "\n");
+    EXPECT_EQ(dir.read("there"), other.path() + "\n");
+}
+
+TEST(Process, ZeroWaitOnRunningAndEndedChild) {
+    Child child("sleep 300");
+    ASSERT_TRUE(child.started);
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(WaitForSingleObject(child.pi.hProcess, 0), WAIT_TIMEOUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(100));
+    DWORD status = 1;
+    EXPECT_TRUE(GetExitCodeProcess(child.pi.hProcess, &status));
+    EXPECT_EQ(status, STILL_ACTIVE);
+    EXPECT_EQ(WaitForSingleObject(child.pi.hProcess, 5000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(child.pi.hProcess, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(child.Finish(), 0u);
+}
+
+TEST(Process, ReleasedHandlesAreRefused) {
+    Child child("exit 0");
+    ASSERT_TRUE(child.started);
+    child.Finish();
+    DWORD status = 17;
+    EXPECT_EQ(WaitForSingleObject(child.pi.hProcess, 0), WAIT_FAILED);
+    EXPECT_FALSE(GetExitCodeProcess(child.pi.hProcess, &status));
+    EXPECT_FALSE(CloseHandle(child.pi.hThread));
+    EXPECT_EQ(status, 17u);
+}
+
+TEST(Process, ProgramNotFound) {
+    STARTUPINFOA si{sizeof(STARTUPINFOA), 0, 0};
+    PROCESS_INFORMATION pi{};
+    char line[] = "kv-no-such-program arg";
+    EXPECT_FALSE(CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(CreateProcessA(nullptr, "", nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+}
+
+TEST(Process, HandleInheritanceDecidesTheChildsDescriptors) {
+    TempDir dir;
+    int fd = open("/dev/null", O_RDONLY); // inheritable, like an open handle
+    ASSERT_GE(fd, 0);
+    Child with("fds " + dir.file("with"), TRUE);
+    Child without("fds " + dir.file("without"), FALSE);
+    ASSERT_TRUE(with.started && without.started);
+    with.Finish();
+    EXPECT_EQ(without.Finish(), 0u);
+    close(fd);
+    std::string mine = std::to_string(fd) + " ";
+    EXPECT_NE((" " + dir.read("with")).find(" " + mine), std::string::npos);
+    EXPECT_EQ((" " + dir.read("without")).find(" " + mine), std::string::npos);
+    EXPECT_EQ(dir.read("without"), "3 \n"); // only the status pipe is left
+}
+
+TEST(Process, StatusPipeIsNamedInTheChildOnly) {
+    TempDir dir;
+    unsetenv("KV_STATUS_FD");
+    Child child("env " + dir.file("out") + " KV_STATUS_FD");
+    ASSERT_TRUE(child.started);
+    child.Finish();
+    EXPECT_NE(dir.read("out"), "(unset)\n");
+    EXPECT_EQ(getenv("KV_STATUS_FD"), nullptr);
+}
+
+} // namespace
