@@ -1,0 +1,105 @@
+#include "mailer/bufferedsocket.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+BufferedSocket* AttachBufferedSocket(NetSocket socket, int size) {
+    BufferedSocket* record = new (std::nothrow) BufferedSocket{};
+    if (record == nullptr)
+        return nullptr;
+    record->Buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+    if (record->Buffer == nullptr) {
+        delete record;
+        return nullptr;
+    }
+    record->Socket = socket;
+    record->Size = size;
+    return record;
+}
+
+NetSocket DetachBufferedSocket(BufferedSocket* record, int close) {
+    NetSocket socket = record->Socket;
+    std::free(record->Buffer);
+    delete record;
+    if (!close)
+        return socket;
+    NetCloseSocket(socket, 0);
+    return kNoSocket;
+}
+
+long FillSocketBuffer(BufferedSocket* record, int timeout) {
+    int32_t free = record->Size - record->Held;
+    unsigned char* temporary = static_cast<unsigned char*>(std::malloc(size_t(free) + 1));
+    if (temporary == nullptr)
+        return -1;
+    long got = NetRecvOnce(record->Socket, temporary, size_t(free), 0, timeout);
+    if (got > 0) {
+        int32_t first = record->Size - record->WriteIndex;
+        if (first > got)
+            first = static_cast<int32_t>(got);
+        std::memcpy(record->Buffer + record->WriteIndex, temporary, size_t(first));
+        record->WriteIndex = (record->WriteIndex + first) % record->Size;
+        int32_t rest = static_cast<int32_t>(got) - first;
+        std::memcpy(record->Buffer + record->WriteIndex, temporary + first, size_t(rest));
+        record->WriteIndex += rest;
+        record->Held += static_cast<int32_t>(got);
+    }
+    std::free(temporary);
+    return got;
+}
+
+int ReadSocketChar(BufferedSocket* record, int timeout) {
+    if (record->Held == 0 && FillSocketBuffer(record, timeout) <= 0)
+        return kSocketEnd;
+    signed char c = static_cast<signed char>(record->Buffer[record->ReadIndex]);
+    record->ReadIndex = (record->ReadIndex + 1) % record->Size;
+    --record->Held;
+    return c;
+}
+
+namespace {
+
+// Puts the character just read back in front of the ring.
+void GiveBack(BufferedSocket* record) {
+    record->ReadIndex = (record->ReadIndex + record->Size - 1) % record->Size;
+    ++record->Held;
+}
+
+} // namespace
+
+char* ReadSocketLine(BufferedSocket* record, char* buffer, int size, int timeout) {
+    int stored = 0;
+    while (stored < size - 1) {
+        int c = ReadSocketChar(record, timeout);
+        if (c == kSocketEnd)
+            return nullptr;
+        if (c == '\r') {
+            int next = ReadSocketChar(record, timeout);
+            if (next == kSocketEnd)
+                return nullptr;
+            if (next == '\n')
+                break;
+            GiveBack(record);
+        }
+        buffer[stored++] = static_cast<char>(c);
+    }
+    buffer[stored] = '\0';
+    return buffer;
+}
+
+long WriteSocketLine(BufferedSocket* record, const char* text, int timeout) {
+    size_t length = std::strlen(text);
+    char* line = static_cast<char*>(std::malloc(length + 3));
+    if (line == nullptr)
+        return -1;
+    std::memcpy(line, text, length);
+    std::memcpy(line + length, "\r\n", 3);
+    long sent = NetSendData(record->Socket, line, length + 2, 0, timeout);
+    std::free(line);
+    return sent == long(length + 2) ? long(length + 2) : -1;
+}
+
+NetSocket BufferedSocketHandle(const BufferedSocket* record) {
+    return record->Socket;
+}

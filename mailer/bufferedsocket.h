@@ -1,0 +1,30 @@
+#pragma once
+// A connected socket with a receive ring: reads lines ended by carriage return
+// and line feed, sends lines with that ending.
+
+#include "mailer/netlayer.h"
+
+#include <climits>
+#include <cstdint>
+
+struct BufferedSocket {
+    NetSocket Socket;
+    int32_t Size;
+    unsigned char* Buffer;
+    int32_t Held;
+    int32_t ReadIndex;
+    int32_t WriteIndex;
+};
+
+// What ReadSocketChar returns at the end of the data: outside every byte value.
+constexpr int kSocketEnd = INT_MIN;
+
+BufferedSocket* AttachBufferedSocket(NetSocket socket, int size);
+// Close 1 closes gracefully and returns -1; close 0 hands the open socket back.
+NetSocket DetachBufferedSocket(BufferedSocket* record, int close);
+int ReadSocketChar(BufferedSocket* record, int timeout);
+long FillSocketBuffer(BufferedSocket* record, int timeout);
+// At most size - 1 characters; null when the data ended before a line did.
+char* ReadSocketLine(BufferedSocket* record, char* buffer, int size, int timeout);
+long WriteSocketLine(BufferedSocket* record, const char* text, int timeout);
+NetSocket BufferedSocketHandle(const BufferedSocket* record);

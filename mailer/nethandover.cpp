@@ -1,0 +1,126 @@
+#include "mailer/netlayer.h"
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+
+bool NetResolveHost(const char* host, uint32_t* networkAddress) {
+    in_addr dotted{};
+    if (::inet_pton(AF_INET, host, &dotted) == 1) {
+        *networkAddress = dotted.s_addr;
+        return true;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr)
+        return false;
+    *networkAddress = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    ::freeaddrinfo(found);
+    return true;
+}
+
+namespace {
+
+NetSocket ConnectAddress(uint32_t networkAddress, int port, int timeout) {
+    NetSocket s = NetCreateSocket(AF_INET, SOCK_STREAM, 0);
+    if (s == kNoSocket)
+        return kNoSocket;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = networkAddress;
+    if (NetConnect(s, reinterpret_cast<sockaddr*>(&to), sizeof to, timeout) != 0) {
+        NetCloseSocket(s, 1);
+        return kNoSocket;
+    }
+    return s;
+}
+
+NetSocket BindFirstFree(int firstPort, int endPort) {
+    NetSocket s = NetCreateSocket(AF_INET, SOCK_STREAM, 0);
+    if (s == kNoSocket)
+        return kNoSocket;
+    for (int port = firstPort; port < endPort; ++port) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(static_cast<uint16_t>(port));
+        at.sin_addr.s_addr = htonl(INADDR_ANY);
+        if (::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
+            return s;
+    }
+    NetCloseSocket(s, 1);
+    return kNoSocket;
+}
+
+} // namespace
+
+NetSocket NetConnectHost(const char* host, int port, int timeout) {
+    uint32_t address;
+    if (!NetResolveHost(host, &address))
+        return kNoSocket;
+    return ConnectAddress(address, port, timeout);
+}
+
+int NetSendInt32(NetSocket socket, int32_t value, int timeout) {
+    uint32_t wire = htonl(static_cast<uint32_t>(value));
+    return NetSendData(socket, &wire, sizeof wire, 0, timeout) == long(sizeof wire) ? 1 : 0;
+}
+
+int NetSendInt16(NetSocket socket, int16_t value, int timeout) {
+    uint16_t wire = htons(static_cast<uint16_t>(value));
+    return NetSendData(socket, &wire, sizeof wire, 0, timeout) == long(sizeof wire) ? 1 : 0;
+}
+
+int NetRecvInt32(NetSocket socket, int32_t* value, int timeout) {
+    uint32_t wire;
+    if (NetRecvData(socket, &wire, sizeof wire, 0, timeout) != long(sizeof wire))
+        return 0;
+    *value = static_cast<int32_t>(ntohl(wire));
+    return 1;
+}
+
+int NetRecvInt16(NetSocket socket, int16_t* value, int timeout) {
+    uint16_t wire;
+    if (NetRecvData(socket, &wire, sizeof wire, 0, timeout) != long(sizeof wire))
+        return 0;
+    *value = static_cast<int16_t>(ntohs(wire));
+    return 1;
+}
+
+NetSocket NetListenAndHandOver(
+    NetSocket control, int firstPort, int endPort, int acceptTimeout, int sendTimeout) {
+    NetSocket listening = BindFirstFree(firstPort, endPort);
+    if (listening == kNoSocket)
+        return kNoSocket;
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &length);
+    // Listening before the port goes out: a peer that connects at once must
+    // not be refused.
+    if (::listen(listening, 1) != 0 ||
+        NetSendInt32(control, ntohs(bound.sin_port), sendTimeout) == 0) {
+        NetCloseSocket(listening, 1);
+        return kNoSocket;
+    }
+    NetSocket accepted = NetAccept(listening, nullptr, nullptr, acceptTimeout);
+    NetCloseSocket(listening, 1);
+    return accepted;
+}
+
+NetSocket NetConnectHandedOver(const char* host, int port, int connectTimeout, int receiveTimeout) {
+    uint32_t address;
+    if (!NetResolveHost(host, &address))
+        return kNoSocket;
+    NetSocket first = ConnectAddress(address, port, connectTimeout);
+    if (first == kNoSocket)
+        return kNoSocket;
+    int32_t handedPort = 0;
+    int got = NetRecvInt32(first, &handedPort, receiveTimeout);
+    NetCloseSocket(first, 1);
+    if (got == 0)
+        return kNoSocket;
+    return ConnectAddress(address, handedPort & 0xffff, connectTimeout);
+}
