@@ -5,14 +5,27 @@
 namespace {
 
 void SetLists(TUiTexts& t) {
-    const char* types[] = {"Web Servers", "Mail Servers", "Firewalls/Web caching",
-                           "Database Servers", "Network Management", "Terminal Servers",
+    const char* types[] = {"Web Servers",
+                           "Mail Servers",
+                           "Firewalls/Web caching",
+                           "Database Servers",
+                           "Network Management",
+                           "Terminal Servers",
                            "Operating Systems"};
-    const char* oses[] = {"Windows NT 3.51", "Windows NT 4", "Windows 2000", "Netware",
-                          "Solaris", "Linux", "FreeBSD"};
-    const char* help[] = {"help/generalsettings.htm", "help/actions.htm",
-                          "help/monitoredproducts.htm", "help/scheduling.htm",
-                          "help/lastreport.htm", "help/localpatches.htm", "help/about.htm"};
+    const char* oses[] = {"Windows NT 3.51",
+                          "Windows NT 4",
+                          "Windows 2000",
+                          "Netware",
+                          "Solaris",
+                          "Linux",
+                          "FreeBSD"};
+    const char* help[] = {"help/generalsettings.htm",
+                          "help/actions.htm",
+                          "help/monitoredproducts.htm",
+                          "help/scheduling.htm",
+                          "help/lastreport.htm",
+                          "help/localpatches.htm",
+                          "help/about.htm"};
     for (int i = 0; i < 7; ++i) {
         t.ProductType[i] = types[i];
         t.OsName[i] = oses[i];
@@ -126,8 +139,8 @@ void SetGroupCaptions(TUiTexts& t) {
 void SetItemCaptions(TUiTexts& t) {
     const char* views[] = {"Type", "OS/Platform", "Company", "Name"};
     const char* types[] = {"Once", "Startup", "Logon", "Daily", "Weekly", "Monthly"};
-    const char* days[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                          "Thursday", "Friday", "Saturday"};
+    const char* days[] = {
+        "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (int i = 0; i < 4; ++i)
         t.ViewModeItem[i] = views[i];
     for (int i = 0; i < 6; ++i)
@@ -172,8 +185,7 @@ void SetActionMessages(TUiTexts& t) {
     t.MailServerMissingTitle = "Mail server not specified";
     t.MailServerMissingDetail = "Before sending emails you have to specify a valid SMTP server.";
     t.MailSenderMissingTitle = "Mail sender not specified";
-    t.MailSenderMissingDetail =
-        "Before sending emails you have to specify a mail sender address.";
+    t.MailSenderMissingDetail = "Before sending emails you have to specify a mail sender address.";
     t.TooManyDestTitle = "Too many mail destinations specified";
     t.TooManyDestDetail = "The maximum number of destinations has been reached. Only first "
                           "addresses will be processed";

@@ -1,0 +1,31 @@
+#include "console/ui/startup.h"
+
+#include "console/settings/textutil.h"
+
+#include <cctype>
+
+bool HasLocalModeSwitch(int argc, const char* const* argv) {
+    bool local = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        for (char& c : arg)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (arg == "/l")
+            local = true;
+    }
+    return local;
+}
+
+std::string OsInfoLine(const std::string& name,
+                       const std::string& servicePack,
+                       const std::string& buildNumber) {
+    if (servicePack.empty())
+        return name + ", Build " + buildNumber;
+    return name + ", " + servicePack + ", Build " + buildNumber;
+}
+
+std::string HelpPageUrl(const char* startDir, const std::string& helpPage) {
+    char url[kTextBufferSize];
+    PathToFileUrl(startDir, url, sizeof url);
+    return std::string(url) + "/" + helpPage;
+}
