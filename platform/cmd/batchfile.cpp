@@ -1,0 +1,139 @@
+#include "platform/cmd/batchfile.h"
+
+#include "platform/win/cmdline.h"
+#include "platform/win/process.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct BatchState {
+    bool echo = true;
+    int status = 0;
+    FILE* out;
+    FILE* err;
+};
+
+std::string TrimLeft(const std::string& s) {
+    size_t i = s.find_first_not_of(" \t");
+    return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string FirstWord(const std::string& line) {
+    return Lower(line.substr(0, line.find_first_of(" \t")));
+}
+
+void EchoLine(const BatchState& state, const std::string& line) {
+    char dir[4096];
+    std::fprintf(state.out, "%s>%s\n", getcwd(dir, sizeof dir) ? dir : "", line.c_str());
+}
+
+// The "echo" line itself: switches echoing or prints its text.
+void Echo(BatchState& state, const std::string& line) {
+    std::string rest = TrimLeft(line.substr(4));
+    std::string word = Lower(rest);
+    while (!word.empty() && (word.back() == ' ' || word.back() == '\t'))
+        word.pop_back();
+    if (word == "off")
+        state.echo = false;
+    else if (word == "on")
+        state.echo = true;
+    else if (!word.empty())
+        std::fprintf(state.out, "%s\n", rest.c_str());
+    else
+        std::fprintf(state.out, "ECHO is %s.\n", state.echo ? "on" : "off");
+}
+
+void Cls(const BatchState& state) {
+    if (isatty(fileno(state.out)))
+        std::fputs("\033[H\033[2J", state.out);
+}
+
+void RunProgram(BatchState& state, const std::string& line) {
+    std::fflush(state.out);
+    STARTUPINFOA startup{sizeof(STARTUPINFOA), 0, 0};
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
+                        nullptr, nullptr, &startup, &process)) {
+        std::vector<std::string> words = SplitCommandLine(line);
+        std::fprintf(state.err, "cmd: program not found: %s\n", words.empty() ? "" : words[0].c_str());
+        state.status = kProgramNotFound;
+        return;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    state.status = static_cast<int>(status);
+}
+
+void RunLine(BatchState& state, const std::string& raw) {
+    std::string line = TrimLeft(raw);
+    bool quiet = false;
+    while (!line.empty() && line[0] == '@') {
+        quiet = true;
+        line = TrimLeft(line.substr(1));
+    }
+    if (line.empty())
+        return;
+    if (state.echo && !quiet)
+        EchoLine(state, line);
+    std::string word = FirstWord(line);
+    if (word == "rem")
+        return;
+    if (word == "echo")
+        Echo(state, line);
+    else if (word == "cls")
+        Cls(state);
+    else
+        RunProgram(state, line);
+}
+
+} // namespace
+
+std::vector<std::string> BatchLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+int RunBatchText(const std::string& text, FILE* out, FILE* err) {
+    BatchState state;
+    state.out = out;
+    state.err = err;
+    for (const std::string& line : BatchLines(text))
+        RunLine(state, line);
+    std::fflush(out);
+    return state.status;
+}
+
+int RunBatchFile(const std::string& name, FILE* out, FILE* err) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) {
+        std::fprintf(err, "cmd: batch file not found: %s\n", name.c_str());
+        return kProgramNotFound;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return RunBatchText(text.str(), out, err);
+}

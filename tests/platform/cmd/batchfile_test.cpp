@@ -1,0 +1,126 @@
+#include "platform/cmd/batchfile.h"
+
+#include "platform/win/process.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string kHelper = KV_CHILD_HELPER;
+
+std::string Contents(FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    return text;
+}
+
+// Runs a batch text in a private directory, "H" standing for the helper.
+struct Batch {
+    TempDir dir;
+    int status = -12345;
+    std::string out, err;
+
+    explicit Batch(std::string text) {
+        for (size_t at; (at = text.find("H ")) != std::string::npos;)
+            text.replace(at, 1, kHelper);
+        char old[4096];
+        EXPECT_NE(getcwd(old, sizeof old), nullptr);
+        EXPECT_EQ(chdir(dir.path().c_str()), 0);
+        FILE* o = std::tmpfile();
+        FILE* e = std::tmpfile();
+        status = RunBatchText(text, o, e);
+        out = Contents(o);
+        err = Contents(e);
+        std::fclose(o);
+        std::fclose(e);
+        EXPECT_EQ(chdir(old), 0);
+    }
+};
+
+struct BatchCase {
+    const char* text;
+    int status;
+    const char* argsFile; // what "H args a ..." wrote, or null
+};
+
+// Each shape of batch file; the status is that of the last program run.
+const BatchCase kCases[] = {
+    {"", 0, nullptr},
+    {"H args a x\r\nH report 301\r\n", 301, "x\n"},
+    {"H report 5\nH args a y\nH report 7", 7, "y\n"},
+    {"echo off\r\n@rem H report 9\r\n\r\n   \r\ncls\r\nH report 3", 3, nullptr},
+    {"H report -1\r\nrem done\r\necho off\r\ncls\r\n", -1, nullptr},
+    {"H report 4\r\n@  H args a \"two words\" c\\\"d e\\ \r\n", 0, "two words\nc\"d\ne\\\n"},
+    {"H args a x&y |z >redirected %TEMP%", 0, "x&y\n|z\n>redirected\n%TEMP%\n"},
+    {"kv-missing-program -x\r\n", kProgramNotFound, nullptr},
+    {"kv-missing-program\r\nH report 2", 2, nullptr},
+    {"REM upper case\r\nECHO OFF\r\nH report 6\r\n", 6, nullptr},
+};
+
+TEST(BatchFile, ShapesAndStatuses) {
+    for (const BatchCase& c : kCases) {
+        Batch batch(c.text);
+        EXPECT_EQ(batch.status, c.status) << c.text;
+        if (c.argsFile) {
+            EXPECT_EQ(batch.dir.read("a"), c.argsFile) << c.text;
+        }
+    }
+}
+
+TEST(BatchFile, MetacharactersStartNothing) {
+    Batch batch("H args a x >redirected");
+    EXPECT_EQ(access(batch.dir.file("redirected").c_str(), F_OK), -1);
+}
+
+TEST(BatchFile, EchoingFollowsEchoOffAndAt) {
+    Batch on("H report 0\r\necho off\r\nH report 1\r\necho on\r\n@H report 2\r\nH report 3");
+    EXPECT_NE(on.out.find(">" + kHelper + " report 0\n"), std::string::npos) << on.out;
+    EXPECT_NE(on.out.find(">echo off\n"), std::string::npos);
+    EXPECT_EQ(on.out.find("report 1"), std::string::npos);
+    EXPECT_EQ(on.out.find("report 2"), std::string::npos);
+    EXPECT_NE(on.out.find("report 3"), std::string::npos);
+    Batch quiet("@echo off\r\nH report 0\r\ncls\r\nrem x\r\n");
+    EXPECT_EQ(quiet.out, "");
+}
+
+TEST(BatchFile, ProgramNotFoundGivesOneLine) {
+    Batch batch("@echo off\r\nkv-missing-program a b\r\n");
+    EXPECT_EQ(batch.status, kProgramNotFound);
+    EXPECT_EQ(batch.err, "cmd: program not found: kv-missing-program\n");
+}
+
+TEST(BatchFile, LinesKeepTheirTextWithoutLineEnds) {
+    EXPECT_EQ(BatchLines("a\r\nb\n\r\nc"), (std::vector<std::string>{"a", "b", "", "c"}));
+    EXPECT_EQ(BatchLines("a\r\n"), (std::vector<std::string>{"a"}));
+}
+
+// The real program, started as the system starts it.
+DWORD RunCmd(const std::string& arguments, const std::string& dir) {
+    std::string line = std::string(KV_PROG_DIR) + "/cmd " + arguments;
+    STARTUPINFOA si{sizeof(STARTUPINFOA), 0, 0};
+    PROCESS_INFORMATION pi{};
+    EXPECT_TRUE(CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi));
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(pi.hProcess, &status);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return status;
+}
+
+TEST(CmdProgram, RunsSlashCFileWithFullStatus) {
+    TempDir dir;
+    dir.write("job.bat", "@echo off\r\n" + kHelper + " report 301\r\n");
+    EXPECT_EQ(RunCmd("/c job.bat", dir.path()), 301u);
+    EXPECT_EQ(RunCmd("/C job.bat", dir.path()), 301u);
+    EXPECT_EQ(RunCmd("/c missing.bat", dir.path()), DWORD(kProgramNotFound));
+    EXPECT_EQ(RunCmd("job.bat", dir.path()), 1u);
+}
+
+} // namespace
