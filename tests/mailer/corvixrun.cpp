@@ -1,0 +1,132 @@
+#include "corvixrun.h"
+
+#include "platform/win/exitstatus.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::string CorvixPath() {
+    return std::string(KV_PROG_DIR) + "/corvix";
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TempDir::TempDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base ? base : "/tmp") + "/crvxtest.XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("no temporary directory");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::File(const std::string& name, const std::string& content) const {
+    std::string path = Join(name);
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+extern char** environ;
+
+namespace {
+
+// Everything the child needs is built before the fork: after it, in a process
+// with other threads, only async-signal-safe calls are allowed.
+struct ChildPlan {
+    std::vector<std::string> Args, Env;
+    std::vector<char*> Argv, Envp;
+};
+
+void Plan(const std::vector<std::string>& args,
+          const CorvixOptions& options,
+          int statusFd,
+          ChildPlan* plan) {
+    plan->Args.push_back(CorvixPath());
+    if (!options.NoArguments)
+        plan->Args.insert(plan->Args.end(), args.begin(), args.end());
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+            env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    for (const auto& [name, value] : options.Environment)
+        env[name] = value;
+    env[kStatusFdVariable] = std::to_string(statusFd);
+    for (const auto& [name, value] : env)
+        plan->Env.push_back(name + "=" + value);
+    for (std::string& a : plan->Args)
+        plan->Argv.push_back(a.data());
+    plan->Argv.push_back(nullptr);
+    for (std::string& e : plan->Env)
+        plan->Envp.push_back(e.data());
+    plan->Envp.push_back(nullptr);
+}
+
+[[noreturn]] void ExecChild(ChildPlan* plan, long fileLimit, int outFd, int errFd) {
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    if (fileLimit > 0) {
+        rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ::execve(plan->Argv[0], plan->Argv.data(), plan->Envp.data());
+    ::_exit(127);
+}
+
+} // namespace
+
+CorvixResult RunCorvix(const std::vector<std::string>& args, const CorvixOptions& options) {
+    TempDir outputs;
+    int outFd = ::open(outputs.Join("out").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    int errFd = ::open(outputs.Join("err").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe");
+    // High descriptors, so that a low file limit in the child still leaves them open.
+    int statusWrite = ::fcntl(status[1], F_DUPFD, 50);
+    ::close(status[1]);
+    ChildPlan plan;
+    Plan(args, options, statusWrite, &plan);
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = ::fork();
+    if (child == 0)
+        ExecChild(&plan, options.FileLimit, outFd, errFd);
+    ::close(statusWrite);
+    ::close(outFd);
+    ::close(errFd);
+    ExitStatusRecord record{};
+    CorvixResult result;
+    if (::read(status[0], &record, sizeof record) == ssize_t(sizeof record))
+        result.Status = record.status;
+    ::close(status[0]);
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    result.Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!WIFEXITED(raw) || (WEXITSTATUS(raw) != (result.Status & 0xff)))
+        result.Status = -2000 - raw; // crashed, or the two statuses disagree
+    result.Out = ReadWholeFile(outputs.Join("out"));
+    result.Err = ReadWholeFile(outputs.Join("err"));
+    return result;
+}

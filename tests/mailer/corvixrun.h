@@ -1,0 +1,37 @@
+#pragma once
+// Runs the real corvix and collects its full 32-bit status and its output.
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct CorvixResult {
+    int Status = -1000; // the full status the program reported
+    std::string Out;
+    std::string Err;
+    double Seconds = 0;
+};
+
+struct CorvixOptions {
+    std::map<std::string, std::string> Environment; // added to the test's own
+    long FileLimit = 0;                             // RLIMIT_NOFILE for the child when > 0
+    bool NoArguments = false;                       // argc 1: the program name alone
+};
+
+CorvixResult RunCorvix(const std::vector<std::string>& args, const CorvixOptions& options = {});
+std::string CorvixPath();
+
+// A private directory removed with its files when the object goes.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name, const std::string& content) const;
+    std::string Join(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string ReadWholeFile(const std::string& path);
