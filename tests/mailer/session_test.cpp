@@ -1,0 +1,69 @@
+// The SMTP session in process, where the time-out can be shortened.
+#include "mailer/mailerror.h"
+#include "mailer/nettick.h"
+#include "mailer/smtpsession.h"
+
+#include "corvixrun.h"
+#include "scriptedserver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Session : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        body = dir.File("body.txt", "hi\n");
+        data.Size = kMailSendDataVersion;
+        data.BodyFile = body.c_str();
+        data.Subject = "s";
+        data.From = "a@x";
+        data.To = to;
+        data.Boundary = kMailBoundary;
+    }
+    void TearDown() override { SmtpTimeout = 45; }
+    TempDir dir;
+    std::string body;
+    const char* to[2] = {"b@x", nullptr};
+    MailSendData data{};
+};
+
+TEST_F(Session, SilentServerEndsWithTheTimeOut) {
+    SmtpTimeout = 1;
+    Script script;
+    script.Opening = Script::kSilent;
+    ScriptedServer server(script);
+    uint64_t start = NetTickMs();
+    EXPECT_EQ(SmtpSendMessage("127.0.0.1", server.Port(), "me", &data), kMailSocketTimeout);
+    uint64_t spent = NetTickMs() - start;
+    EXPECT_GE(spent, 1000u);
+    EXPECT_LT(spent, 3000u);
+    EXPECT_TRUE(server.Transcript().empty()); // no QUIT after a failed greeting
+}
+
+TEST_F(Session, ReplyCodesAndClasses) {
+    const struct {
+        const char* line;
+        int code;
+        bool continued;
+    } cases[] = {
+        {"250 ok", 250, false},
+        {"250-more", 250, true},
+        {"250", 250, false},
+        {"2", 2, false},
+        {"354-", 354, true},
+        {"99999999999999999999 x", 2147483647, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseReplyCode(c.line), c.code) << c.line;
+        EXPECT_EQ(IsContinuationLine(c.line), c.continued) << c.line;
+    }
+    EXPECT_EQ(ParseReplyCode("hello"), kSmtpExchangeFailed);
+    EXPECT_EQ(GetMailError(), kMailWrongResponse);
+    EXPECT_TRUE(IsReplyInRange(200, 200));
+    EXPECT_TRUE(IsReplyInRange(299, 200));
+    EXPECT_FALSE(IsReplyInRange(300, 200));
+    EXPECT_FALSE(IsReplyInRange(kSmtpExchangeFailed, 200));
+}
+
+} // namespace
