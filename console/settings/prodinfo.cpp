@@ -32,16 +32,21 @@ void SortProducts(std::vector<prodinfo>& products) {
     products.swap(sorted);
 }
 
+std::array<ProductTextField, kProductTextFields> ProductTextFields(prodinfo& p) {
+    return {{{p.company, sizeof p.company},
+             {p.name, sizeof p.name},
+             {p.version, sizeof p.version},
+             {p.type, sizeof p.type},
+             {p.language, sizeof p.language},
+             {p.os, sizeof p.os},
+             {p.osversion, sizeof p.osversion},
+             {p.extra, sizeof p.extra}}};
+}
+
 std::string ProductLine(const prodinfo& product) {
     std::string line = std::to_string(product.id);
-    for (const char* field : {product.company,
-                              product.name,
-                              product.version,
-                              product.type,
-                              product.language,
-                              product.os,
-                              product.osversion,
-                              product.extra})
-        line.append("|").append(field);
+    // The fields are only read here.
+    for (const ProductTextField& field : ProductTextFields(const_cast<prodinfo&>(product)))
+        line.append("|").append(field.text);
     return line;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One server product of the patch-information service, and its line form.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +22,15 @@ struct prodinfo {
     // byte by byte.
     bool operator<(const prodinfo& other) const;
 };
+
+// The text fields of a product in the order of its line (fields 2 to 9):
+// company, name, version, type, language, OS, OS version, extra.
+struct ProductTextField {
+    char* text;
+    std::size_t capacity;
+};
+constexpr int kProductTextFields = 8;
+std::array<ProductTextField, kProductTextFields> ProductTextFields(prodinfo& product);
 
 // The ordering text of a product.
 std::string ProductOrderText(const prodinfo& product);

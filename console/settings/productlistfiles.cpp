@@ -1,0 +1,101 @@
+#include "console/settings/kvdatahandler.h"
+
+#include "console/settings/parsenumber.h"
+#include "console/settings/textfile.h"
+#include "console/settings/textutil.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr mode_t kListFileMode = 0666;
+
+int WriteList(const char* fileName, const char* title, const std::vector<prodinfo>& list) {
+    TextFileWriter out(fileName, kListFileMode);
+    if (!out.IsOpen())
+        return 1;
+    out.Printf("%s\n", title);
+    for (const prodinfo& product : list) {
+        std::string line = ProductLine(product) + "\n";
+        out.Write(line.data(), line.size());
+    }
+    return out.Commit();
+}
+
+// Takes the nine fields of a list line into product: false when a field is
+// missing or the id is 0 or not a number.
+bool ParseListLine(const char* line, std::size_t length, prodinfo& product) {
+    std::string field(length + 1, '\0');
+    std::string trimmed(length + 1, '\0');
+    auto places = ProductTextFields(product);
+    for (int n = 1; n <= 9; ++n) {
+        if (GetField(n, line, '|', field.data(), field.size()) != 0)
+            return false;
+        TrimSpaces(field.c_str(), trimmed.data(), trimmed.size());
+        std::size_t size = std::strlen(trimmed.c_str());
+        if (n == 1) {
+            int id = 0;
+            product.id = ParseLeadingInt(trimmed.c_str(), 10, id) ? id : 0;
+            if (product.id == 0)
+                return false;
+            continue;
+        }
+        // The ninth field loses its line end but keeps the blanks before it.
+        if (n == 9 && size > 0 && trimmed[size - 1] == '\n')
+            --size;
+        CopyCut(trimmed.data(), size, places[n - 2].text, places[n - 2].capacity);
+    }
+    return true;
+}
+
+// The listing written on each load of the known list; nothing reads it. It
+// lies next to the list file.
+void WriteListing(const char* listFile, const std::vector<prodinfo>& list) {
+    std::string name(listFile);
+    std::size_t slash = name.rfind('/');
+    name = (slash == std::string::npos ? std::string() : name.substr(0, slash + 1)) + "tmp.txt";
+    TextFileWriter out(name.c_str(), kListFileMode);
+    for (const prodinfo& p : list)
+        out.Printf("%d | %s | %s | %s \n", p.id, p.name, p.version, p.language);
+    out.Commit();
+}
+
+int ReadList(const char* fileName, std::vector<prodinfo>& list, bool writeListing) {
+    list.clear();
+    TextLineReader in(fileName);
+    if (!in.IsOpen())
+        return 1;
+    const char* line = nullptr;
+    std::size_t length = 0;
+    in.Next(line, length);
+    while (in.Next(line, length)) {
+        prodinfo product{};
+        if (!ParseListLine(line, length, product))
+            return 1;
+        list.push_back(product);
+    }
+    if (writeListing)
+        WriteListing(fileName, list);
+    SortProducts(list);
+    return 0;
+}
+
+} // namespace
+
+int kvdatahandler::WriteKnownProducts(const char* fileName) const {
+    return WriteList(fileName, "Know product list", params.knownproducts);
+}
+
+int kvdatahandler::WriteHandledProducts(const char* fileName) const {
+    return WriteList(fileName, "Handled product list", params.handledproducts);
+}
+
+int kvdatahandler::ReadKnownProducts(const char* fileName) {
+    return ReadList(fileName, params.knownproducts, true);
+}
+
+int kvdatahandler::ReadHandledProducts(const char* fileName) {
+    return ReadList(fileName, params.handledproducts, false);
+}

@@ -1,0 +1,83 @@
+#include "console/settings/kvdatahandler.h"
+
+#include "console/settings/scrambler.h"
+#include "console/settings/settingslayout.h"
+#include "console/settings/textfile.h"
+
+#include <cstring>
+#include <string>
+
+using settingsfile::LineSpec;
+using settingsfile::Rule;
+
+namespace {
+
+// The file holds the scrambled passwords: only its owner may read it.
+constexpr mode_t kSettingsFileMode = 0600;
+
+void WriteScrambled(TextFileWriter& out, const char* key, const char* password) {
+    int length = static_cast<int>(std::strlen(password));
+    std::string scrambled(static_cast<std::size_t>(length) + 1, '\0');
+    if (length > 0)
+        Scramble(key, password, scrambled.data(), length);
+    out.Write(scrambled.c_str());
+    out.Write("\n");
+}
+
+void WriteNumbers(TextFileWriter& out, const int32_t* values, int count) {
+    for (int i = 0; i < count; ++i)
+        out.Printf("%i ", values[i]);
+    out.Write("\n");
+}
+
+void WriteList(TextFileWriter& out, Rule rule, const kvparameters& p) {
+    switch (rule) {
+    case Rule::IdList:
+        return WriteNumbers(out, p.selectedids, p.idcount);
+    case Rule::CodeList:
+        return WriteNumbers(out, p.actioncodes, p.actioncount);
+    case Rule::DayFlags:
+        return WriteNumbers(out, p.scheddays, 7);
+    default:
+        for (int i = 0; i < p.destcount; ++i)
+            out.Printf("%s ", p.destbuffers[i]);
+        out.Write("\n");
+    }
+}
+
+void WriteLine(TextFileWriter& out, const LineSpec& spec, const char* key, const kvparameters& p) {
+    switch (spec.rule) {
+    case Rule::Header:
+        return out.Printf("%s%s%s\n", settingsfile::kMarker, spec.title, settingsfile::kMarker);
+    case Rule::Number:
+        return out.Printf("%i\n", *static_cast<const int32_t*>(spec.field));
+    case Rule::Byte:
+        return out.Printf("%i\n", *static_cast<const unsigned char*>(spec.field));
+    case Rule::SignedByte:
+        return out.Printf("%i\n", *static_cast<const signed char*>(spec.field));
+    case Rule::Word:
+    case Rule::WholeLine:
+        return out.Printf("%s\n", static_cast<const char*>(spec.field));
+    case Rule::Scrambled:
+        return WriteScrambled(out, key, static_cast<const char*>(spec.field));
+    case Rule::Character: {
+        int letter = *static_cast<const int32_t*>(spec.field);
+        return out.Printf("%c\n", letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
+    }
+    default:
+        return WriteList(out, spec.rule, p);
+    }
+}
+
+} // namespace
+
+int kvdatahandler::WriteSettingsFile(const char* key, const char* fileName) const {
+    TextFileWriter out(fileName, kSettingsFileMode);
+    if (!out.IsOpen())
+        return 1;
+    // The layout only names the fields; nothing is changed through it here.
+    auto layout = settingsfile::Layout(const_cast<kvparameters&>(params));
+    for (int line = 1; line <= settingsfile::kLines; ++line)
+        WriteLine(out, layout[line], key, params);
+    return out.Commit();
+}

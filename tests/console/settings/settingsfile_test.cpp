@@ -1,0 +1,305 @@
+#include "console/settings/kvdatahandler.h"
+
+#include "storesnapshot.h"
+#include "testdir.h"
+
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const char* const kKey = "Qw3rTy9Z";
+
+std::unique_ptr<kvdatahandler> Defaults() {
+    auto store = std::make_unique<kvdatahandler>();
+    store->DefaultSettings('C', "/opt/korvane", 5, 6, 2007, 22, 15);
+    return store;
+}
+
+std::unique_ptr<kvdatahandler> EverythingSet() {
+    auto s = std::make_unique<kvdatahandler>();
+    s->SetUserId("jürgen.müller");
+    s->SetPassword("pass word \"quoted\" 'single' ünïcødé", 1);
+    s->SetFirewall(1);
+    s->SetProxy(1, "proxy.example.org", 3128);
+    s->SetSmtpServer("smtp.example.org", 587);
+    s->SetSmtpAuth(AuthLogin, "smtp user", " lead and trail ");
+    const int ids[] = {12, 7, 100034};
+    s->SetSelectedIds(3, ids);
+    s->SetDateFilter(1, 2, 3, 2004, 1, 28, 2, 2005);
+    const int codes[] = {ActionDownload, ActionMail};
+    s->SetActions(2, codes);
+    const char* dests[] = {"a@example.org", "b@example.org", "ç@example.org"};
+    s->SetMailAddresses("sender@example.org", 3, dests);
+    s->SetDownloadDir("/srv/patch files/ñ", 'd');
+    const int days[7] = {1, 0, 1, 0, 0, 1, 1};
+    s->SetSchedule(1, SchedWeekly, 4, 5, 6, 7, 2008, days, 6, 28, "DOMAIN\\run as", "r\"un pw");
+    s->SetViewMode(3);
+    s->SetOldPatches(1);
+    return s;
+}
+
+std::vector<std::string> Lines(const std::string& contents) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = contents.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(contents.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(contents.size(), start) << "every line ends with CRLF";
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\r\n";
+    return all;
+}
+
+} // namespace
+
+TEST(SettingsFile, RoundTrips) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<kvdatahandler>()> make;
+    } cases[] = {{"defaults", Defaults}, {"everything set", EverythingSet}};
+    for (const Case& c : cases) {
+        TestDir dir;
+        auto written = c.make();
+        ASSERT_EQ(0, written->WriteSettingsFile(kKey, dir.File("kv.txt").c_str())) << c.name;
+        kvdatahandler read;
+        ASSERT_EQ(0, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str())) << c.name;
+        std::string expected = Snapshot(*written);
+        // The only changes: the drive letter comes back in lower case.
+        for (const char* upper : {"download=C", "download=D"}) {
+            std::size_t at = expected.find(upper);
+            if (at != std::string::npos)
+                expected[at + 9] = static_cast<char>(std::tolower(expected[at + 9]));
+        }
+        EXPECT_EQ(expected, Snapshot(read)) << c.name;
+    }
+}
+
+TEST(SettingsFile, LayoutOnDisk) {
+    TestDir dir;
+    auto store = EverythingSet();
+    ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
+    ASSERT_EQ(51u, lines.size());
+    EXPECT_EQ("jürgen.müller", lines[0]);
+    EXPECT_EQ("-*-*-*-Firewall Settings-*-*-*-", lines[3]);
+    EXPECT_EQ("smtp user", lines[13]);
+    EXPECT_EQ("12 7 100034 ", lines[16]);
+    EXPECT_EQ("2 1 ", lines[27]);
+    EXPECT_EQ("a@example.org b@example.org ç@example.org ", lines[30]);
+    EXPECT_EQ("d", lines[32]);
+    EXPECT_EQ("1 0 1 0 0 1 1 ", lines[42]);
+    EXPECT_EQ("-*-*-*-Old patches treatment-*-*-*-", lines[49]);
+    for (int password : {1, 14, 46}) {
+        EXPECT_FALSE(lines[password].empty());
+        EXPECT_EQ(std::string::npos, lines[password].find("pw")) << "line " << password + 1;
+        EXPECT_EQ(std::string::npos, lines[password].find("pass")) << "line " << password + 1;
+    }
+    auto defaults = Defaults();
+    ASSERT_EQ(0, defaults->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    lines = Lines(dir.Read("kv.txt"));
+    EXPECT_EQ("", lines[1]);
+    EXPECT_EQ("", lines[16]);
+}
+
+TEST(SettingsFile, OnlyItsOwnerMayReadIt) {
+    TestDir dir;
+    mode_t old = umask(0);
+    auto store = Defaults();
+    int result = store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str());
+    umask(old);
+    ASSERT_EQ(0, result);
+    struct stat info {};
+    ASSERT_EQ(0, stat(dir.File("kv.txt").c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+}
+
+// Each case replaces one line of a written default file and checks the store.
+TEST(SettingsFile, ReadingRulesLineByLine) {
+    struct Case {
+        int line;
+        std::string text;
+        int result;
+        std::string expected; // a line of the snapshot, or empty
+    } cases[] = {
+        {1, "two words", 0, "user=two\n"},
+        {1, "  \tpadded\t ", 0, "user=padded\n"},
+        {3, " \t7 and more", 0, "password= show=7\n"},
+        {3, "x7", 3, ""},
+        {5, "257", 0, "firewall=1\n"},
+        {9, "letters", 9, ""},
+        {9, " 8080 x", 0, "proxy=0  8080\n"},
+        {14, "smtp user   ", 0, "auth=0 smtp user pw=\n"},
+        {17, "12 0 34 ", 0, "ids=12,34,"},
+        {17, "5 x -3", 0, "ids=5,-3,"},
+        {28, "2 1 2 ", 0, "actions=2,1,"},
+        {31, "a b c d ", 0, "sender= dests=a,b,c,"},
+        {33, "D:\\", 0, "download=d /opt/korvane\n"},
+        {37, "300", 0, "schedule=0 44 "},
+        {37, "200", 0, "schedule=0 -56 "},
+        {43, "0 5 0 0 0 0 0 1 ", 0, "days=0100000 "},
+        {43, "1", 0, "days=1000000 "},
+        {44, "6", 0, "week=6 "},
+        {51, "not a number", 51, ""},
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        auto store = std::make_unique<kvdatahandler>();
+        store->DefaultSettings('c', "/opt/korvane", 1, 1, 2001, 0, 0);
+        ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+        std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
+        lines[c.line - 1] = c.text;
+        dir.Write("kv.txt", Joined(lines));
+        kvdatahandler read;
+        EXPECT_EQ(c.result, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str()))
+            << "line " << c.line << ": " << c.text;
+        if (!c.expected.empty()) {
+            EXPECT_NE(std::string::npos, Snapshot(read).find(c.expected))
+                << "line " << c.line << ": " << c.text << "\n"
+                << Snapshot(read);
+        }
+    }
+}
+
+TEST(SettingsFile, EmptyWordKeepsThePreviousValueAndEmptyDriveLineGivesALineFeed) {
+    TestDir dir;
+    auto store = Defaults();
+    ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
+    lines[0] = " ";
+    lines[32] = "";
+    dir.Write("kv.txt", Joined(lines));
+    kvdatahandler read;
+    read.SetUserId("before");
+    ASSERT_EQ(0, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    char user[kSettingsTextSize], directory[kSettingsTextSize];
+    int drive = 0;
+    read.GetUserId(user);
+    read.GetDownloadDir(directory, drive);
+    EXPECT_STREQ("before", user);
+    EXPECT_EQ('\n', drive);
+}
+
+TEST(SettingsFile, NumberLineWithoutNumberStopsTheRead) {
+    TestDir dir;
+    auto store = EverythingSet();
+    ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
+    lines[11] = "smtp port";
+    dir.Write("kv.txt", Joined(lines));
+    kvdatahandler read;
+    EXPECT_EQ(12, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    std::string snapshot = Snapshot(read);
+    EXPECT_NE(std::string::npos, snapshot.find("smtp=smtp.example.org 0\n")) << snapshot;
+    EXPECT_NE(std::string::npos, snapshot.find("auth=0  pw=\n")) << snapshot;
+}
+
+TEST(SettingsFile, ShortFiles) {
+    struct Case {
+        std::size_t lines;
+        int result;
+    } cases[] = {{44, 0}, {43, SettingsFileTooShort}, {0, SettingsFileTooShort}};
+    for (const Case& c : cases) {
+        TestDir dir;
+        auto store = EverythingSet();
+        ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+        std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
+        lines.resize(c.lines);
+        dir.Write("kv.txt", Joined(lines));
+        kvdatahandler read;
+        read.SetViewMode(2);
+        EXPECT_EQ(c.result, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str())) << c.lines;
+        EXPECT_EQ(2, read.GetViewMode()) << "line 49 is not reached";
+    }
+    TestDir dir;
+    kvdatahandler read;
+    read.SetUserId("untouched");
+    EXPECT_EQ(-1, read.ReadSettingsFile(kKey, dir.File("missing.txt").c_str()));
+    char user[kSettingsTextSize];
+    read.GetUserId(user);
+    EXPECT_STREQ("untouched", user);
+}
+
+TEST(SettingsFile, FieldsAtFullCapacityAndLongerLinesKeepTheLaterLines) {
+    TestDir dir;
+    auto store = EverythingSet();
+    std::string full(kSettingsTextSize - 1, 'w');
+    store->SetSmtpAuth(AuthPlain, full.c_str(), full.c_str());
+    store->SetDownloadDir(full.c_str(), 'e');
+    ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    kvdatahandler read;
+    ASSERT_EQ(0, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    EXPECT_EQ(Snapshot(*store), Snapshot(read));
+
+    std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
+    lines[13] = std::string(3000, 'v');
+    lines[0] = std::string(2000, 'u');
+    dir.Write("kv.txt", Joined(lines));
+    ASSERT_EQ(0, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    int type = 0;
+    char user[kSettingsTextSize], password[kSettingsTextSize];
+    read.GetSmtpAuth(type, user, password);
+    EXPECT_EQ(std::string(kSettingsTextSize - 1, 'v'), user);
+    EXPECT_EQ(full, password);
+    read.GetUserId(user);
+    EXPECT_EQ(std::string(kSettingsTextSize - 1, 'u'), user);
+    EXPECT_EQ(3, read.GetViewMode());
+}
+
+TEST(SettingsFile, PasswordsNeedTheSameKey) {
+    TestDir dir;
+    auto store = EverythingSet();
+    ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    kvdatahandler read;
+    ASSERT_EQ(0, read.ReadSettingsFile("OtherKey", dir.File("kv.txt").c_str()));
+    char password[kSettingsTextSize];
+    int show = 0;
+    read.GetPassword(password, show);
+    EXPECT_STRNE("pass word \"quoted\" 'single' ünïcødé", password);
+}
+
+// Writes beyond a small file-size limit fail, as on a full disk.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        struct rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+  private:
+    struct rlimit saved_ {};
+};
+
+TEST(SettingsFile, FailedWriteKeepsTheOldFileWhole) {
+    TestDir dir;
+    auto store = EverythingSet();
+    ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    std::string before = dir.Read("kv.txt");
+    store->SetUserId("changed");
+    {
+        FileSizeLimit limit(200);
+        EXPECT_EQ(1, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    }
+    EXPECT_EQ(before, dir.Read("kv.txt"));
+    EXPECT_EQ(1, store->WriteSettingsFile(kKey, dir.File("no/such/dir/kv.txt").c_str()));
+    std::size_t entries = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        entries += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(1u, entries) << "no temporary file is left behind";
+}
