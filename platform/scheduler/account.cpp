@@ -1,0 +1,57 @@
+#include "platform/scheduler/account.h"
+
+#include <pwd.h>
+#include <vector>
+
+namespace {
+
+constexpr DWORD ERROR_NONE_MAPPED = 1332;
+
+bool LookUp(const std::string& name, uid_t* uid, std::string* canonical) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found);
+    if (found == nullptr)
+        return false;
+    *uid = found->pw_uid;
+    *canonical = found->pw_name;
+    return true;
+}
+
+bool LookUpUid(uid_t uid, std::string* name) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
+    if (found == nullptr)
+        return false;
+    *name = found->pw_name;
+    return true;
+}
+
+} // namespace
+
+HRESULT ResolveAccount(const std::string& account, uid_t caller, CronAccount* resolved) {
+    CronAccount found;
+    if (account.empty()) {
+        found.uid = 0;
+        if (!LookUpUid(0, &found.user))
+            return HRESULT_FROM_WIN32(ERROR_NONE_MAPPED);
+    } else if (!LookUp(account, &found.uid, &found.user)) {
+        return HRESULT_FROM_WIN32(ERROR_NONE_MAPPED);
+    }
+    if (caller != 0 && caller != found.uid)
+        return E_ACCESSDENIED;
+    *resolved = found;
+    return S_OK;
+}
+
+HRESULT CallerAccount(uid_t caller, CronAccount* resolved) {
+    CronAccount found;
+    found.uid = caller;
+    if (!LookUpUid(caller, &found.user))
+        return HRESULT_FROM_WIN32(ERROR_NONE_MAPPED);
+    *resolved = found;
+    return S_OK;
+}

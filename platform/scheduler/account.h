@@ -1,0 +1,20 @@
+#pragma once
+// Whose crontab runs a work item, and whether the caller may manage it.
+
+#include "platform/scheduler/comtypes.h"
+
+#include <string>
+#include <sys/types.h>
+
+struct CronAccount {
+    std::string user;
+    uid_t uid = 0;
+};
+
+// The empty account is the Local System account: root. A caller may manage
+// only its own crontab unless it is root. An unknown account gives the
+// platform's "no mapping between account names and security IDs".
+HRESULT ResolveAccount(const std::string& account, uid_t caller, CronAccount* resolved);
+
+// The caller's own account, for a work item given no account information.
+HRESULT CallerAccount(uid_t caller, CronAccount* resolved);

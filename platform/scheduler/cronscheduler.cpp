@@ -1,0 +1,203 @@
+#include "platform/scheduler/cronscheduler.h"
+
+#include "platform/scheduler/account.h"
+#include "platform/scheduler/com.h"
+#include "platform/scheduler/crontab.h"
+#include "platform/scheduler/refcounted.h"
+#include "platform/scheduler/schedconfig.h"
+#include "platform/scheduler/widetext.h"
+#include "platform/scheduler/workitem.h"
+#include "platform/scheduler/workitemfile.h"
+#include "platform/win/lasterror.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char kSuffix[] = ".job";
+
+HRESULT FromErrno(int err) {
+    return HRESULT_FROM_WIN32(ErrorFromErrno(err));
+}
+
+// Creates every missing folder of path; each one readable by all, so that
+// an account's cron job can reach its own work item.
+int MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+// A work-item name stands alone as a file name in the folder.
+bool IsValidName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > NAME_MAX - 4)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || (static_cast<unsigned char>(c) < 0x20);
+    });
+}
+
+LPWSTR CopyForCaller(const std::string& name) {
+    std::u16string wide = Utf8ToUtf16(name);
+    auto* copy = static_cast<LPWSTR>(CoTaskMemAlloc((wide.size() + 1) * sizeof(WCHAR)));
+    if (copy != nullptr)
+        std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, copy);
+    return copy;
+}
+
+class WorkItemNames final : public RefCounted<IEnumWorkItems> {
+  public:
+    explicit WorkItemNames(std::vector<std::string> names) : names_(std::move(names)) {}
+    HRESULT QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT Next(ULONG count, LPWSTR** names, ULONG* fetched) override;
+
+  private:
+    ~WorkItemNames() override = default;
+    std::vector<std::string> names_;
+    size_t next_ = 0;
+};
+
+HRESULT WorkItemNames::Next(ULONG count, LPWSTR** names, ULONG* fetched) {
+    if (names == nullptr || (count > 1 && fetched == nullptr))
+        return E_POINTER;
+    *names = nullptr;
+    ULONG n = static_cast<ULONG>(std::min<size_t>(count, names_.size() - next_));
+    if (n > 0) {
+        *names = static_cast<LPWSTR*>(CoTaskMemAlloc(n * sizeof(LPWSTR)));
+        if (*names == nullptr)
+            return E_OUTOFMEMORY;
+        for (ULONG i = 0; i < n; ++i)
+            (*names)[i] = CopyForCaller(names_[next_++]);
+    }
+    if (fetched != nullptr)
+        *fetched = n;
+    return n == count ? S_OK : S_FALSE;
+}
+
+class CronScheduler final : public RefCounted<ITaskScheduler> {
+  public:
+    explicit CronScheduler(const SchedulerConfig& config) : config_(config) {}
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    HRESULT Enum(IEnumWorkItems** enumerator) override;
+    HRESULT NewWorkItem(LPCWSTR name, REFCLSID clsid, REFIID iid, IUnknown** item) override;
+    HRESULT Delete(LPCWSTR name) override;
+
+  private:
+    ~CronScheduler() override = default;
+    HRESULT FileOf(LPCWSTR name, std::string* file) const;
+    SchedulerConfig config_;
+};
+
+HRESULT CronScheduler::QueryInterface(REFIID riid, void** object) {
+    if (object == nullptr)
+        return E_POINTER;
+    *object = nullptr;
+    if (riid != IID_ITaskScheduler && riid != IID_IUnknown)
+        return E_NOINTERFACE;
+    *object = static_cast<ITaskScheduler*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CronScheduler::FileOf(LPCWSTR name, std::string* file) const {
+    if (name == nullptr)
+        return E_POINTER;
+    std::string text = Utf16ToUtf8(name);
+    if (!IsValidName(text))
+        return E_INVALIDARG;
+    *file = config_.folder + "/" + text + kSuffix;
+    return S_OK;
+}
+
+HRESULT CronScheduler::Enum(IEnumWorkItems** enumerator) {
+    if (enumerator == nullptr)
+        return E_POINTER;
+    DIR* dir = opendir(config_.folder.c_str());
+    if (dir == nullptr)
+        return FromErrno(errno);
+    std::vector<std::string> names;
+    const size_t suffix = std::strlen(kSuffix);
+    while (dirent* e = readdir(dir)) {
+        std::string name = e->d_name;
+        if (name.size() > suffix && name.compare(name.size() - suffix, suffix, kSuffix) == 0)
+            names.push_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    *enumerator = new WorkItemNames(std::move(names));
+    return S_OK;
+}
+
+HRESULT CronScheduler::NewWorkItem(LPCWSTR name, REFCLSID clsid, REFIID iid, IUnknown** item) {
+    if (item == nullptr)
+        return E_POINTER;
+    *item = nullptr;
+    std::string file;
+    HRESULT hr = FileOf(name, &file);
+    if (FAILED(hr))
+        return hr;
+    if (clsid != CLSID_CTask)
+        return REGDB_E_CLASSNOTREG;
+    if (access(file.c_str(), F_OK) == 0)
+        return HRESULT_FROM_WIN32(ERROR_FILE_EXISTS);
+    return NewCronWorkItem(config_, file, iid, item);
+}
+
+// The cron entry goes first: a work item whose entry cannot be removed stays
+// whole, so that deleting it can be tried again.
+HRESULT CronScheduler::Delete(LPCWSTR name) {
+    std::string file;
+    HRESULT hr = FileOf(name, &file);
+    if (FAILED(hr))
+        return hr;
+    WorkItemRecord record;
+    if (access(file.c_str(), F_OK) != 0)
+        return FromErrno(errno);
+    if (!ReadWorkItemFile(file, &record))
+        return errno == EACCES ? E_ACCESSDENIED : E_FAIL;
+    CronAccount account;
+    hr = ResolveAccount(record.account, config_.callerUid, &account);
+    if (SUCCEEDED(hr))
+        hr = SetCronEntry(config_, account.user, file, "");
+    if (FAILED(hr))
+        return hr;
+    return unlink(file.c_str()) == 0 ? S_OK : FromErrno(errno);
+}
+
+} // namespace
+
+HRESULT CreateCronScheduler(REFIID iid, void** object) {
+    SchedulerConfig config = CurrentSchedulerConfig();
+    int err = config.folder.empty() ? ENOENT : MakeFolders(config.folder);
+    char real[PATH_MAX];
+    if (err == 0 && realpath(config.folder.c_str(), real) == nullptr)
+        err = errno;
+    if (err != 0)
+        return FromErrno(err);
+    config.folder = real;
+    if (!IsOneLineText(config.folder))
+        return E_INVALIDARG;
+    auto* scheduler = new CronScheduler(config);
+    HRESULT hr = scheduler->QueryInterface(iid, object);
+    scheduler->Release();
+    return hr;
+}

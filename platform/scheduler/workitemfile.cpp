@@ -1,0 +1,148 @@
+#include "platform/scheduler/workitemfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+std::string Number(int64_t value) {
+    return std::to_string(value);
+}
+
+std::string Text(const WorkItemRecord& r) {
+    const TASK_TRIGGER& t = r.trigger;
+    std::string text;
+    auto add = [&text](const char* key, const std::string& value) {
+        text += std::string(key) + "=" + value + "\r\n";
+    };
+    add("Application", r.application);
+    add("WorkingDirectory", r.workingDirectory);
+    add("Parameters", r.parameters);
+    add("Comment", r.comment);
+    add("Account", r.account);
+    add("Interpreter", r.interpreter);
+    add("LogonSeen", Number(r.logonSeen));
+    if (!r.hasTrigger)
+        return text;
+    add("TriggerType", Number(t.TriggerType));
+    add("BeginDate", Number(t.wBeginYear) + "-" + Number(t.wBeginMonth) + "-" + Number(t.wBeginDay));
+    add("StartTime", Number(t.wStartHour) + ":" + Number(t.wStartMinute));
+    add("WeeksInterval", Number(t.Type.Weekly.WeeksInterval));
+    add("DaysOfTheWeek", Number(t.Type.Weekly.rgfDaysOfTheWeek));
+    add("Days", Number(t.Type.MonthlyDate.rgfDays));
+    add("Months", Number(t.Type.MonthlyDate.rgfMonths));
+    return text;
+}
+
+int WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+bool ParseFields(const std::string& path, Fields* fields) {
+    FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr)
+        return false;
+    char* line = nullptr;
+    size_t capacity = 0;
+    bool ok = true;
+    while (ok && getline(&line, &capacity, file) >= 0) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        size_t eq = text.find('=');
+        ok = eq != std::string::npos;
+        if (ok)
+            (*fields)[text.substr(0, eq)] = text.substr(eq + 1);
+    }
+    std::free(line);
+    std::fclose(file);
+    return ok;
+}
+
+WORD Word(const std::string& text) {
+    return static_cast<WORD>(std::strtoul(text.c_str(), nullptr, 10));
+}
+
+bool ParseTrigger(Fields& f, TASK_TRIGGER* t) {
+    *t = TASK_TRIGGER{};
+    t->cbTriggerSize = sizeof(TASK_TRIGGER);
+    unsigned year, month, day, hour, minute;
+    if (std::sscanf(f["BeginDate"].c_str(), "%u-%u-%u", &year, &month, &day) != 3 ||
+        std::sscanf(f["StartTime"].c_str(), "%u:%u", &hour, &minute) != 2)
+        return false;
+    t->wBeginYear = static_cast<WORD>(year);
+    t->wBeginMonth = static_cast<WORD>(month);
+    t->wBeginDay = static_cast<WORD>(day);
+    t->wStartHour = static_cast<WORD>(hour);
+    t->wStartMinute = static_cast<WORD>(minute);
+    t->TriggerType = static_cast<TASK_TRIGGER_TYPE>(std::atoi(f["TriggerType"].c_str()));
+    if (t->TriggerType == TASK_TIME_TRIGGER_MONTHLYDATE) {
+        t->Type.MonthlyDate.rgfDays = static_cast<DWORD>(std::strtoul(f["Days"].c_str(), nullptr, 10));
+        t->Type.MonthlyDate.rgfMonths = Word(f["Months"]);
+    } else {
+        t->Type.Weekly.WeeksInterval = Word(f["WeeksInterval"]);
+        t->Type.Weekly.rgfDaysOfTheWeek = Word(f["DaysOfTheWeek"]);
+    }
+    return true;
+}
+
+} // namespace
+
+int WriteWorkItemFile(const std::string& path, const WorkItemRecord& record, uid_t owner) {
+    std::string temporary = path + ".new";
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int err = WriteAll(fd, Text(record));
+    if (err == 0 && owner != geteuid() && fchown(fd, owner, static_cast<gid_t>(-1)) != 0)
+        err = errno;
+    if (close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0)
+        unlink(temporary.c_str());
+    return err;
+}
+
+bool ReadWorkItemFile(const std::string& path, WorkItemRecord* record) {
+    Fields f;
+    if (!ParseFields(path, &f))
+        return false;
+    *record = WorkItemRecord{};
+    record->application = f["Application"];
+    record->workingDirectory = f["WorkingDirectory"];
+    record->parameters = f["Parameters"];
+    record->comment = f["Comment"];
+    record->account = f["Account"];
+    record->interpreter = f["Interpreter"];
+    record->logonSeen = std::strtoll(f["LogonSeen"].c_str(), nullptr, 10);
+    record->hasTrigger = f.count("TriggerType") != 0;
+    return !record->hasTrigger || ParseTrigger(f, &record->trigger);
+}
+
+int UpdateWorkItemFile(const std::string& path, const WorkItemRecord& record) {
+    int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int err = WriteAll(fd, Text(record));
+    if (close(fd) != 0 && err == 0)
+        err = errno;
+    return err;
+}
