@@ -1,0 +1,98 @@
+#include "fetcher/documentdownloader.h"
+
+#include "fetcher/boundedtext.h"
+#include "fetcher/filestore.h"
+#include "fetcher/output.h"
+#include "fetcher/statusline.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+const char kHeadFile[] = "fendle.hd";
+const char kBodyFile[] = "fendle.bd";
+} // namespace
+
+DocumentDownloader::DocumentDownloader() : HttpClient(kHeadFile, kBodyFile) {}
+
+bool DocumentDownloader::SetLocalFileName(const char* name) {
+    return CopyBounded(localFileName, name);
+}
+
+void DocumentDownloader::OnError() {
+    std::printf("HTTP Connection Error: %d, %d, %s", ErrorCode(), ErrorValue(), ErrorText());
+    std::fflush(stdout);
+    HttpClient::OnError();
+}
+
+void DocumentDownloader::OnProgress(int percent) {
+    if (progressCalls == 0) {
+        WriteOut("\nHTTP Download of ");
+        WriteOut(localFileName);
+        WriteOut(" : ");
+    }
+    WriteOut("#");
+    HttpClient::OnProgress(percent);
+}
+
+void DocumentDownloader::OnComplete() {
+    FILE* head = std::fopen(kHeadFile, "rb");
+    int status = head != nullptr ? ReadStatus(head) : 0;
+    if (status == 0) {
+        DropHeadFile(head);
+        SetError(211, 211, "ERROR : HTTP Response incorrect\n");
+    } else if (status == 200) {
+        DropHeadFile(head);
+        StoreDocument();
+    } else if (status == 301 || status == 302) {
+        FollowRedirect(head);
+    } else {
+        DropHeadFile(head);
+        SetError(210, 210, "ERROR : HTTP Response not handled\n");
+    }
+}
+
+void DocumentDownloader::FollowRedirect(FILE* head) {
+    std::string target;
+    if (!FindLocation(head, target)) {
+        DropHeadFile(head);
+        SetError(209, 209, "ERROR : HTTP Header syntax\n");
+        return;
+    }
+    if (redirectsFollowed >= kMaxRedirects) {
+        DropHeadFile(head);
+        SetError(210, 210, "ERROR : HTTP Response not handled\n");
+        return;
+    }
+    ++redirectsFollowed;
+    WriteOut("Redirected to: ");
+    WriteOut(target.c_str());
+    // A target on the same server keeps the port the answered request used.
+    if (!target.empty() && target[0] == '/') {
+        std::string port = RequestPort() == 80 ? "" : ":" + std::to_string(RequestPort());
+        target = std::string("http://") + RequestHost() + port + target;
+    }
+    DropHeadFile(head);
+    Get(target.c_str());
+    std::remove(kHeadFile);
+    HttpClient::OnComplete();
+}
+
+// The document replaces an older file in one step; when it cannot be stored
+// under its name it stays in the body work file and the older file is kept.
+void DocumentDownloader::StoreDocument() {
+    if (localFileName[0] != '\0') {
+        int error = ReplaceFile(kBodyFile, localFileName);
+        if (error != 0) {
+            SetError(201, error, "Error when storing document.");
+            return;
+        }
+    }
+    HttpClient::OnComplete();
+}
+
+void DocumentDownloader::DropHeadFile(FILE* head) {
+    if (head != nullptr)
+        std::fclose(head);
+    std::remove(kHeadFile);
+}

@@ -1,0 +1,93 @@
+#include "fetcher/filestore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::string FolderOf(const std::string& name) {
+    size_t slash = name.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+// mkstemp makes files private; a stored document gets the usual mode.
+void GiveUsualMode(int fd) {
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+}
+
+// A new empty file beside name, with the usual mode; -1 and errno on failure.
+int OpenTempBeside(const std::string& name, std::string& tempName) {
+    tempName = FolderOf(name) + "/.fendle-XXXXXX";
+    int fd = mkostemp(&tempName[0], O_CLOEXEC);
+    if (fd >= 0)
+        GiveUsualMode(fd);
+    return fd;
+}
+
+int CopyInto(int from, int to) {
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        ssize_t count = read(from, buffer.data(), buffer.size());
+        if (count == 0)
+            return 0;
+        if (count < 0)
+            return errno;
+        for (ssize_t done = 0; done < count;) {
+            ssize_t n = write(to, buffer.data() + done, static_cast<size_t>(count - done));
+            if (n < 0)
+                return errno;
+            done += n;
+        }
+    }
+}
+
+int CopyBeside(const std::string& from, const std::string& to) {
+    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return errno;
+    std::string temp;
+    int target = OpenTempBeside(to, temp);
+    if (target < 0) {
+        int error = errno;
+        close(source);
+        return error;
+    }
+    int error = CopyInto(source, target);
+    close(source);
+    if (close(target) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temp.c_str(), to.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        unlink(temp.c_str());
+    return error;
+}
+
+} // namespace
+
+int CreateTempBeside(const std::string& name, std::string& tempName) {
+    int fd = OpenTempBeside(name, tempName);
+    if (fd < 0)
+        return errno;
+    close(fd);
+    return 0;
+}
+
+int ReplaceFile(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) == 0)
+        return 0;
+    if (errno != EXDEV)
+        return errno;
+    int error = CopyBeside(from, to);
+    if (error == 0)
+        unlink(from.c_str());
+    return error;
+}

@@ -1,0 +1,109 @@
+#include "fetcher/ftpsession.h"
+
+#include "fetcher/filestore.h"
+#include "fetcher/netholds.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* const AnonymousPassword = "guest@example.com";
+
+const FtpLibrary kFtplib = {FtpConnect, FtpOptions, FtpLogin, FtpGet, FtpQuit};
+
+namespace {
+
+std::set<int> OpenSockets() {
+    std::set<int> sockets;
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr)
+        return sockets;
+    while (dirent* entry = readdir(folder)) {
+        int fd = std::atoi(entry->d_name);
+        struct stat info;
+        if (fd > 2 && fd != dirfd(folder) && fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode))
+            sockets.insert(fd);
+    }
+    closedir(folder);
+    return sockets;
+}
+
+// The one socket that is in after and not in before, or -1.
+int NewSocket(const std::set<int>& before, const std::set<int>& after) {
+    int found = -1;
+    for (int fd : after) {
+        if (before.count(fd) == 0) {
+            if (found >= 0)
+                return -1;
+            found = fd;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+FtpSession::FtpSession(const FtpLibrary& library) : library(library) {
+    FtpInit();
+    NetStartup();
+}
+
+FtpSession::~FtpSession() {
+    Drop();
+    NetCleanup();
+}
+
+bool FtpSession::Connect(const char* host) {
+    std::set<int> before = OpenSockets();
+    if (!library.connect(host, &control)) {
+        control = nullptr;
+        return false;
+    }
+    controlDescriptor = NewSocket(before, OpenSockets());
+    return true;
+}
+
+bool FtpSession::SetMode(bool passive) {
+    return library.options(FTPLIB_CONNMODE, passive ? FTPLIB_PASSIVE : FTPLIB_PORT, control) != 0;
+}
+
+bool FtpSession::Login(const char* user, const char* password) {
+    return library.login(user, password, control) != 0;
+}
+
+bool FtpSession::Retrieve(const char* path, const char* localName) {
+    std::string temp;
+    if (CreateTempBeside(localName, temp) != 0)
+        return false;
+    if (library.get(temp.c_str(), path, FTPLIB_IMAGE, control) != 0 &&
+        std::rename(temp.c_str(), localName) == 0)
+        return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+void FtpSession::Quit() {
+    if (control != nullptr)
+        library.quit(control);
+    control = nullptr;
+}
+
+// ftplib frees a connection only in FtpQuit, which sends QUIT first. Pointing
+// the control descriptor at /dev/null drops the link without a word and lets
+// FtpQuit free the rest; its QUIT then goes nowhere.
+void FtpSession::Drop() {
+    if (control == nullptr)
+        return;
+    if (controlDescriptor < 0)
+        return; // left to the end of the process, which closes it silently
+    int nowhere = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nowhere >= 0 && dup2(nowhere, controlDescriptor) >= 0)
+        library.quit(control);
+    if (nowhere >= 0)
+        close(nowhere);
+    control = nullptr;
+}

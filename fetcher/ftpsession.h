@@ -1,0 +1,43 @@
+#pragma once
+// The control connection of the FTP road, held through the ftplib library.
+
+#include <ftplib.h>
+
+// The password of the anonymous FTP login.
+extern const char* const AnonymousPassword;
+
+// The ftplib calls the road makes; tests can stand in for the library.
+struct FtpLibrary {
+    int (*connect)(const char* host, netbuf** control);
+    int (*options)(int option, long value, netbuf* control);
+    int (*login)(const char* user, const char* password, netbuf* control);
+    int (*get)(const char* output, const char* path, char mode, netbuf* control);
+    void (*quit)(netbuf* control);
+};
+
+extern const FtpLibrary kFtplib;
+
+class FtpSession {
+public:
+    explicit FtpSession(const FtpLibrary& library = kFtplib);
+    // A connection still open is dropped without sending any command.
+    virtual ~FtpSession();
+    FtpSession(const FtpSession&) = delete;
+    FtpSession& operator=(const FtpSession&) = delete;
+
+    bool Connect(const char* host);
+    bool SetMode(bool passive);
+    bool Login(const char* user, const char* password);
+    // Retrieves path into a new file beside localName that takes the name
+    // only once the transfer is whole, so a failure leaves an older file be.
+    bool Retrieve(const char* path, const char* localName);
+    // Sends QUIT and closes the connection.
+    void Quit();
+
+private:
+    void Drop();
+
+    const FtpLibrary& library;
+    netbuf* control = nullptr;
+    int controlDescriptor = -1;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// An HTTP/1.0 client that fetches one resource per request, directly or
+// through a proxy, and writes the response head and body into two work files.
+// A derived class hears of failures, progress and completion through hooks.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct UrlParts;
+class ResponseFiles;
+
+class HttpClient {
+public:
+    HttpClient(const char* headFileName, const char* bodyFileName);
+    virtual ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Each setter refuses a text longer than its field and records the failure.
+    bool SetProxyHost(const char* host);
+    bool SetProxyAddress(const char* address);
+    bool SetCredentials(const char* user, const char* password);
+    void EnableProgress(int step);
+    void DisableProgress();
+    const char* RequestHost() const { return requestHost; }
+    int RequestPort() const { return requestPort; }
+    void StopNetwork();
+    void SetError(int code, int value, const char* text);
+
+    // Finds the header line called name (at a line start, any case) in text
+    // and copies its value into output. The text is cut at the value's end.
+    static int FindHeaderValue(char* text, const char* name, char* output, size_t outputSize);
+
+    // One request: -1 after a failure before the request was sent, else the
+    // last announced length.
+    int64_t Get(const char* url);
+
+    int ErrorCode() const { return errorCode; }
+    int ErrorValue() const { return errorValue; }
+    const char* ErrorText() const { return errorText; }
+    int64_t AnnouncedLength() const { return announcedLength; }
+    int64_t TotalReceived() const { return totalReceived; }
+
+    int32_t port = 80;
+    int32_t useProxy = 0;
+
+protected:
+    virtual int OnInit();
+    virtual void OnError();
+    virtual void OnComplete();
+    virtual void OnProgress(int percent);
+
+    bool SendText(const std::string& text);
+
+    int receiveTimeout = 90000;
+    int sendTimeout = 90000;
+    int progressCalls = 0;
+
+private:
+    bool CheckUrl(const char* url, UrlParts& parts);
+    bool ChooseTarget(const char* url, const UrlParts& parts);
+    bool Resolve(uint32_t& address);
+    bool Connect(uint32_t address);
+    bool SetSocketOptions();
+    std::string BuildRequestText() const;
+    int64_t ReceiveResponse();
+    void TakeChunk(ResponseFiles& files, const char* data, size_t count);
+    void AnnounceLength(const std::string& head);
+    void ReportProgress(double& threshold);
+    void FinishResponse(ResponseFiles& files, int failures, int lastError);
+    void CloseSocket();
+
+    int socketHandle = -1;
+    char connectHost[65] = "";
+    char requestHost[65] = "";
+    int requestPort = 80;
+    std::string requestTarget;
+    char numericAddress[16] = "";
+    int errorCode = 0;
+    int errorValue = 0;
+    char errorText[1024] = "";
+    const char* headFileName;
+    const char* bodyFileName;
+    int64_t totalReceived = 0;
+    int useBasicAuth = 0;
+    char user[1024] = "";
+    char password[1024] = "";
+    int64_t announcedLength = 0;
+    int64_t bodyReceived = 0;
+    int progressOn = 0;
+    int progressStep = 0;
+    // The length announced by the response of the current request, -1 when
+    // it announced none; reading stops once that much body has arrived.
+    int64_t expectedBody = -1;
+
+    static int instanceCount;
+};

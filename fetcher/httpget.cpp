@@ -1,0 +1,163 @@
+#include "fetcher/httpclient.h"
+
+#include "fetcher/boundedtext.h"
+#include "fetcher/netholds.h"
+#include "fetcher/urlparts.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const size_t kMaxUrlLength = 1024;
+}
+
+int64_t HttpClient::Get(const char* url) {
+    totalReceived = 0;
+    UrlParts parts;
+    if (!CheckUrl(url, parts) || !ChooseTarget(url, parts))
+        return -1;
+    uint32_t address = 0;
+    if (!Resolve(address) || !Connect(address))
+        return -1;
+    if (!SendText(BuildRequestText()))
+        return -1;
+    return ReceiveResponse();
+}
+
+bool HttpClient::CheckUrl(const char* url, UrlParts& parts) {
+    if (url == nullptr || *url == '\0') {
+        SetError(202, 0, "Error, url is nothing.");
+        return false;
+    }
+    if (std::strlen(url) > kMaxUrlLength) {
+        SetError(203, 0, "Error, url too long.");
+        return false;
+    }
+    if (!SplitUrl(url, parts)) {
+        SetError(206, 0, "Error, proto parse failed.");
+        return false;
+    }
+    if (parts.host.empty() || parts.host.size() >= sizeof requestHost) {
+        SetError(207, 0, "Error, bad host in URL.");
+        return false;
+    }
+    requestPort = parts.hasPort ? ParsePort(parts.port) : 80;
+    if (requestPort < 0) {
+        SetError(208, 0, "Error, bad port in URL.");
+        return false;
+    }
+    return true;
+}
+
+bool HttpClient::ChooseTarget(const char* url, const UrlParts& parts) {
+    if (useProxy && connectHost[0] == '\0') {
+        SetError(205, 0, "Error, proxy not specified.");
+        return false;
+    }
+    CopyBounded(requestHost, parts.host.c_str());
+    if (useProxy) {
+        requestTarget = parts.scheme.empty() ? std::string("http://") + url : std::string(url);
+        return true;
+    }
+    requestTarget = "/" + parts.path;
+    CopyBounded(connectHost, requestHost);
+    if (!CopyBounded(numericAddress, requestHost))
+        numericAddress[0] = '\0';
+    port = requestPort;
+    return true;
+}
+
+bool HttpClient::Resolve(uint32_t& address) {
+    int lookupError = kNetworkNotStarted;
+    if (NetStarted()) {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        lookupError = getaddrinfo(connectHost, nullptr, &hints, &found);
+        if (lookupError == 0) {
+            address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+            freeaddrinfo(found);
+            return true;
+        }
+        in_addr numeric{};
+        if (numericAddress[0] != '\0' && inet_aton(numericAddress, &numeric) != 0) {
+            address = numeric.s_addr;
+            return true;
+        }
+    }
+    SetError(207, lookupError, "Error when resolve host.");
+    return false;
+}
+
+bool HttpClient::Connect(uint32_t address) {
+    socketHandle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socketHandle < 0) {
+        SetError(201, -1, "Error when socket.");
+        return false;
+    }
+    if (!SetSocketOptions())
+        return false;
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    server.sin_addr.s_addr = address;
+    if (connect(socketHandle, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        int error = errno;
+        CloseSocket();
+        SetError(201, error, "Error when connect.");
+        return false;
+    }
+    return true;
+}
+
+bool HttpClient::SetSocketOptions() {
+    linger hardClose{1, 0};
+    timeval receive{receiveTimeout / 1000, (receiveTimeout % 1000) * 1000};
+    timeval send{sendTimeout / 1000, (sendTimeout % 1000) * 1000};
+    struct Option {
+        int name;
+        const void* value;
+        socklen_t size;
+        const char* failure;
+    } options[] = {
+        {SO_LINGER, &hardClose, sizeof hardClose, "Error when setsockopt(LINGER)."},
+        {SO_RCVTIMEO, &receive, sizeof receive, "Error when setsockopt(RCVTIME)."},
+        {SO_SNDTIMEO, &send, sizeof send, "Error when setsockopt(SNDTIMEO)."},
+    };
+    for (const Option& option : options) {
+        if (setsockopt(socketHandle, SOL_SOCKET, option.name, option.value, option.size) != 0) {
+            int error = errno;
+            CloseSocket();
+            SetError(201, error, option.failure);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HttpClient::SendText(const std::string& text) {
+    size_t sent = 0;
+    while (sent < text.size()) {
+        ssize_t n = send(socketHandle, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0) {
+            int error = errno;
+            CloseSocket();
+            SetError(201, error, "Error when send.");
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void HttpClient::CloseSocket() {
+    if (socketHandle >= 0)
+        close(socketHandle);
+    socketHandle = -1;
+}

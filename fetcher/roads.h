@@ -1,0 +1,12 @@
+#pragma once
+// The two roads of a run; each returns the run's exit code.
+
+class DocumentDownloader;
+class FtpSession;
+struct FetchOptions;
+
+int RunHttpRoad(const FetchOptions& options, DocumentDownloader& downloader);
+int RunFtpRoad(const FetchOptions& options, FtpSession& session);
+
+// A whole run from the command line: parse, one road, the exit code.
+int RunFetcher(int argc, char** argv);

@@ -1,0 +1,128 @@
+// Downloads from a real nginx: storing, replacing, compression, errors,
+// Basic authentication and redirects.
+
+#include "support/fendlerun.h"
+#include "support/peers.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <sys/stat.h>
+
+namespace {
+
+std::string RandomBytes(size_t size) {
+    std::mt19937 generator(42);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(generator());
+    return bytes;
+}
+
+class NginxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mkdir(root.File("docs").c_str(), 0755);
+        mkdir(root.File("zipped").c_str(), 0755);
+        mkdir(root.File("secret").c_str(), 0755);
+        WriteFile(root.File("docs/Guide.PDF"), guide);
+        WriteFile(root.File("small.txt"), "small document\r\n");
+        std::string page;
+        for (int i = 0; i < 2000; ++i)
+            page += "the same line again and again\n";
+        WriteFile(root.File("zipped/page.txt"), page);
+        WriteFile(root.File("secret/doc.txt"), "for the eyes of few\n");
+        server.reset(new NginxPeer(root.Path(), "bob:{PLAIN}S3cret\nnopass:{PLAIN}\n"));
+    }
+    std::string Url(const std::string& path) const { return LocalUrl(server->Port(), path); }
+
+    TempDir root;
+    TempDir work;
+    const std::string guide = RandomBytes(1024 * 1024);
+    std::unique_ptr<NginxPeer> server;
+};
+
+TEST_F(NginxTest, StoresTheDocumentUnderItsNameReplacingAnOlderFile) {
+    const struct {
+        std::vector<std::string> args;
+        std::string localName;
+        std::string marks;
+    } cases[] = {
+        // The path keeps its case: the server has no "docs/guide.pdf".
+        {{Url("/docs/Guide.PDF")}, "Guide.PDF", "#########"},
+        {{Url("/docs/Guide.PDF"), "-fn", "Copy.PDF", "-v"}, "copy.pdf", "#########"},
+        {{Url("/small.txt")}, "small.txt", "#"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        WriteFile(dir.File(c.localName), "older version");
+        FendleRun run = RunFendle(dir.Path(), c.args);
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(run.out, "\nHTTP Download of " + c.localName + " : " + c.marks);
+        EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{c.localName});
+        std::string expected = c.localName == "small.txt" ? "small document\r\n" : guide;
+        EXPECT_EQ(ReadFile(dir.File(c.localName)), expected);
+    }
+}
+
+TEST_F(NginxTest, AServerThatCompressesForThoseWhoAskStillGivesThePlainDocument) {
+    FendleRun run = RunFendle(work.Path(), {Url("/zipped/page.txt")});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFile(work.File("page.txt")), ReadFile(root.File("zipped/page.txt")));
+}
+
+TEST_F(NginxTest, AMissingDocumentEndsWith210AndKeepsTheOlderFile) {
+    WriteFile(work.File("absent.txt"), "older version");
+    FendleRun run = RunFendle(work.Path(), {Url("/absent.txt")});
+    EXPECT_EQ(run.status, 210);
+    // The error page announces its length, so it gets its progress mark too.
+    EXPECT_EQ(run.out,
+              "\nHTTP Download of absent.txt : #"
+              "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n");
+    EXPECT_EQ(ReadFile(work.File("absent.txt")), "older version");
+    EXPECT_NE(ReadFile(work.File("fendle.bd")).find("404 Not Found"), std::string::npos);
+    EXPECT_FALSE(FileExists(work.File("fendle.hd")));
+}
+
+TEST_F(NginxTest, BasicAuthenticationOpensTheDocumentOnlyWithTheRightCredentials) {
+    const struct {
+        std::vector<std::string> extra;
+        int status;
+    } cases[] = {
+        {{"-a", "bob", "S3cret"}, 0},
+        {{"-a", "nopass", ""}, 0},
+        {{"-a", "bob", "s3cret"}, 210},
+        {{}, 210},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::vector<std::string> args{Url("/secret/doc.txt")};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        FendleRun run = RunFendle(dir.Path(), args);
+        EXPECT_EQ(run.status, c.status) << ::testing::PrintToString(c.extra) << run.out;
+        EXPECT_EQ(FileExists(dir.File("doc.txt")), c.status == 0);
+    }
+}
+
+TEST_F(NginxTest, FollowsAbsoluteAndServerRelativeRedirects) {
+    const struct {
+        const char* path;
+        std::string target;
+    } cases[] = {
+        {"/moved", Url("/docs/Guide.PDF")},
+        {"/found", "/docs/Guide.PDF"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        FendleRun run = RunFendle(dir.Path(), {Url(c.path)});
+        std::string name = c.path + 1;
+        EXPECT_EQ(run.status, 0) << run.out;
+        // The heading comes once per run, with the mark of the redirect's own body.
+        EXPECT_EQ(run.out,
+                  "\nHTTP Download of " + name + " : #Redirected to: " + c.target + "#########");
+        EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{name});
+        EXPECT_EQ(ReadFile(dir.File(name)), guide);
+    }
+}
+
+} // namespace

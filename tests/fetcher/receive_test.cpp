@@ -1,0 +1,60 @@
+// The client's own failure rules, in process: a silent server and a stopped
+// network layer.
+
+#include "fetcher/httpclient.h"
+#include "support/fendlerun.h"
+#include "support/peers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A client with short time-outs that counts its failure reports.
+class CountingClient : public HttpClient {
+public:
+    // The names must outlive the client.
+    CountingClient(const std::string& head, const std::string& body)
+        : HttpClient(head.c_str(), body.c_str()) {
+        receiveTimeout = 200;
+        sendTimeout = 200;
+    }
+    int errors = 0;
+    int completions = 0;
+
+protected:
+    void OnError() override { ++errors; }
+    void OnComplete() override { ++completions; }
+};
+
+TEST(Receive, ThreeFailedReceivesInARowEndTheRequest) {
+    ScriptedPeer peer({{{"HTTP/1.0 200 OK\r\n"}, 5}});
+    TempDir dir;
+    const std::string head = dir.File("h"), body = dir.File("b");
+    CountingClient client(head, body);
+    ::testing::internal::CaptureStdout();
+    client.Get(LocalUrl(peer.Port(), "/slow").c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Socket error 11\nSocket error 11\nSocket error 11\n");
+    EXPECT_EQ(client.ErrorCode(), 201);
+    EXPECT_EQ(client.ErrorValue(), 11);
+    EXPECT_STREQ(client.ErrorText(), "Error while receiving.");
+    EXPECT_EQ(client.errors, 1);
+    EXPECT_EQ(client.completions, 0);
+    EXPECT_EQ(ReadFile(dir.File("h")), "HTTP/1.0 200 OK\r\n");
+}
+
+TEST(Receive, AStoppedNetworkFailsTheNextRequest) {
+    ScriptedPeer peer({{{"HTTP/1.0 200 OK\r\n\r\nok"}}});
+    TempDir dir;
+    const std::string head = dir.File("h"), body = dir.File("b");
+    CountingClient client(head, body);
+    EXPECT_EQ(client.Get(LocalUrl(peer.Port(), "/a").c_str()), 0);
+    EXPECT_EQ(client.completions, 1);
+    client.StopNetwork();
+    EXPECT_EQ(client.Get(LocalUrl(peer.Port(), "/a").c_str()), -1);
+    EXPECT_EQ(client.ErrorCode(), 207);
+    EXPECT_EQ(client.ErrorValue(), 10093);
+    EXPECT_EQ(client.errors, 1);
+}
+
+} // namespace

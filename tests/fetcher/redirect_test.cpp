@@ -1,0 +1,81 @@
+// Redirects from a scripted peer: the targets, their limit and the failures.
+
+#include "support/fendlerun.h"
+#include "support/peers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kDocument = "HTTP/1.0 200 OK\r\n\r\nthe document";
+
+TEST(Redirects, FollowsTheLocationOfA301Or302) {
+    const struct {
+        const char* name;
+        std::string answer;
+        std::string written;   // after "Redirected to: "
+        std::string requested; // the request line of the second connection
+    } cases[] = {
+        // A target on the same server keeps the port of the answered request.
+        {"server-relative", "HTTP/1.0 302 Found\r\nLocation: /next/Doc.txt\r\n\r\n",
+         "/next/Doc.txt", "GET /next/Doc.txt HTTP/1.0"},
+        {"absolute", "HTTP/1.0 301 Moved\r\nLocation: http://127.0.0.1:@PORT@/b\r\n\r\n",
+         "http://127.0.0.1:@PORT@/b", "GET /b HTTP/1.0"},
+        {"lower-case name", "HTTP/1.1 302 Found\r\nlocation:http://127.0.0.1:@PORT@/c\r\n\r\n",
+         "http://127.0.0.1:@PORT@/c", "GET /c HTTP/1.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer peer({{{c.answer}}, {{kDocument}}});
+        TempDir dir;
+        FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
+        std::string written = c.written;
+        size_t at = written.find("@PORT@");
+        if (at != std::string::npos)
+            written.replace(at, 6, std::to_string(peer.Port()));
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "Redirected to: " + written);
+        EXPECT_EQ(ReadFile(dir.File("doc.txt")), "the document");
+        EXPECT_EQ(peer.Request(1).substr(0, c.requested.size()), c.requested);
+        EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"doc.txt"});
+    }
+}
+
+TEST(Redirects, AnAnswerThatIsNotFollowedEndsInItsCode) {
+    const std::string notHandled = "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n";
+    const struct {
+        std::string answer;
+        int status;
+        std::string out;
+    } cases[] = {
+        {"HTTP/1.0 302 Found\r\nX-Location: /x\r\n\r\n", 209,
+         "HTTP Connection Error: 209, 209, ERROR : HTTP Header syntax\n"},
+        {"HTTP/1.0 303 See Other\r\nLocation: /x\r\n\r\n", 210, notHandled},
+        {"HTTP/1.0 307 Temporary Redirect\r\nLocation: /x\r\n\r\n", 210, notHandled},
+    };
+    for (const auto& c : cases) {
+        ScriptedPeer peer({{{c.answer}}, {{kDocument}}});
+        TempDir dir;
+        FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
+        EXPECT_EQ(run.status, c.status) << c.answer;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_FALSE(FileExists(dir.File("doc.txt")));
+        EXPECT_FALSE(FileExists(dir.File("fendle.hd")));
+    }
+}
+
+TEST(Redirects, AChainLongerThanTenEndsWith210) {
+    ScriptedPeer peer({{{"HTTP/1.0 302 Found\r\nLocation: /loop\r\n\r\n"}}});
+    TempDir dir;
+    FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
+    std::string expected;
+    for (int i = 0; i < 10; ++i)
+        expected += "Redirected to: /loop";
+    expected += "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n";
+    EXPECT_EQ(run.status, 210);
+    EXPECT_EQ(run.out, expected);
+    EXPECT_FALSE(peer.Request(10).empty());
+    EXPECT_TRUE(peer.Request(11).empty());
+}
+
+} // namespace

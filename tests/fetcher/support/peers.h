@@ -1,0 +1,102 @@
+#pragma once
+// Real servers on loopback for the fetcher's tests, each on a free port in a
+// private folder, stopped when the object goes.
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A private folder, removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& Path() const { return path; }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+
+private:
+    std::string path;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& content);
+bool FileExists(const std::string& path);
+// Names in a folder, sorted, without "." and "..".
+std::vector<std::string> ListFolder(const std::string& path);
+// A file of the tests' own folder.
+std::string TestSource(const std::string& relative);
+int FreePort();
+
+// A program started in the background; its output goes to a file.
+class Process {
+public:
+    Process(const std::vector<std::string>& argv, const std::string& outputFile);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    void Stop();
+
+private:
+    int pid = -1;
+};
+
+// A peer built from a config template and a program started on it.
+class Peer {
+public:
+    int Port() const { return port; }
+    const std::string& Folder() const { return dir.Path(); }
+
+protected:
+    // Waits until something accepts on the port.
+    void AwaitPort();
+    // Waits for the port the program prints on its first line.
+    void ReadPortFrom(const std::string& outputFile);
+    void WriteTemplate(const std::string& source,
+                       const std::string& target,
+                       const std::map<std::string, std::string>& values);
+
+    TempDir dir;
+    int port = 0;
+    std::vector<Process*> processes;
+
+public:
+    Peer() = default;
+    virtual ~Peer();
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+};
+
+// nginx serving root; Basic authentication users go into its password file.
+class NginxPeer : public Peer {
+public:
+    explicit NginxPeer(const std::string& root, const std::string& htpasswd = "");
+};
+
+class TinyproxyPeer : public Peer {
+public:
+    TinyproxyPeer();
+};
+
+// pyftpdlib with the user and anonymous access on root.
+class FtpPeer : public Peer {
+public:
+    FtpPeer(const std::string& root, const std::string& user, const std::string& password);
+    // The commands received so far, one a line.
+    std::string Commands() const { return ReadFile(dir.File("commands.log")); }
+};
+
+// One answer of a scripted peer: chunks sent apart, then the connection is
+// held open for hold seconds and closed.
+struct ScriptedAnswer {
+    std::vector<std::string> chunks;
+    double hold = 0;
+};
+
+// The scripted HTTP server of peers/http_script.py: connection n gets answer
+// n, the last answer again once they run out.
+class ScriptedPeer : public Peer {
+public:
+    explicit ScriptedPeer(const std::vector<ScriptedAnswer>& answers);
+    // The request head of connection n (from 0).
+    std::string Request(int n) const;
+};
