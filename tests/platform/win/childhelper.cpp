@@ -7,6 +7,7 @@
 //   report N         exits with N handed to the parent in full
 //   exit N           exits with N as Linux keeps it
 //   grandchild N M   starts itself to report M in full, waits, exits with N
+//   copy FILE SRC    writes SRC's permission bits (octal), a line end, then SRC
 #include "platform/win/exitstatus.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <dirent.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +50,27 @@ int ListDescriptors(const char* file) {
     if (d)
         closedir(d);
     return WriteText(file, list);
+}
+
+int CopyWithMode(const char* file, const char* source) {
+    struct stat st {};
+    if (stat(source, &st) != 0)
+        return 91;
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%o\n", st.st_mode & 0777);
+    std::string text = mode;
+    if (FILE* in = std::fopen(source, "rb")) {
+        int c;
+        while ((c = std::fgetc(in)) != EOF)
+            text += static_cast<char>(c);
+        std::fclose(in);
+    }
+    FILE* out = std::fopen(file, "wb");
+    if (!out)
+        return 90;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+    return 0;
 }
 
 int Grandchild(const char* self, int own, const char* reported) {
@@ -85,6 +108,8 @@ int main(int argc, char** argv) {
         return ReportExitStatus(std::atoi(argv[2]));
     if (mode == "exit")
         return std::atoi(argv[2]);
+    if (mode == "copy" && argc > 3)
+        return CopyWithMode(argv[2], argv[3]);
     if (mode == "grandchild" && argc > 3)
         return Grandchild(argv[0], std::atoi(argv[2]), argv[3]);
     return 98;

@@ -1,0 +1,59 @@
+#include "progdir.h"
+
+#include "console/settings/installationkey.h"
+#include "console/settings/scrambler.h"
+#include "platform/win/process.h"
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
+
+const std::string kHelper = KV_CHILD_HELPER;
+
+ProgramDir::ProgramDir() {
+    char real[PATH_MAX];
+    path_ = realpath(dir_.path().c_str(), real) ? real : dir_.path();
+    for (const char* program : {"cmd", "tiskel", "korvane"}) {
+        std::string target = std::string(KV_PROG_DIR) + "/" + program;
+        EXPECT_EQ(symlink(target.c_str(), file(program).c_str()), 0);
+    }
+}
+
+bool ProgramDir::exists(const std::string& name) const {
+    return access(file(name).c_str(), F_OK) == 0;
+}
+
+void ProgramDir::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(file(name), std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ProgramDir::key() const {
+    char key[kInstallationKeyLength + 1] = {};
+    ComputeInstallationKey("/etc/machine-id", path_.c_str(), key);
+    return key;
+}
+
+void ProgramDir::writeScript(const std::string& commandLine, const std::string& name) const {
+    std::vector<char> out(commandLine.size() + 1);
+    Scramble(key().c_str(), commandLine.c_str(), out.data(), static_cast<int>(commandLine.size()));
+    write(name, std::string(out.data(), commandLine.size()));
+}
+
+DWORD ProgramDir::run(const std::string& commandLine) const {
+    STARTUPINFOA si{sizeof(STARTUPINFOA), STARTF_USESHOWWINDOW, SW_MINIMIZE};
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, commandLine.c_str(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
+                        nullptr, path_.c_str(), &si, &pi)) {
+        ADD_FAILURE() << "cannot start " << commandLine;
+        return 0xDEADBEEF;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD status = 0xDEADBEEF;
+    GetExitCodeProcess(pi.hProcess, &status);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return status;
+}

@@ -1,0 +1,88 @@
+#include "runner/scriptrunner.h"
+
+#include "progdir.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The runner run in a program directory, with COMSPEC as each case needs it.
+class Runner : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("COMSPEC", dir.file("cmd").c_str(), 1); }
+    DWORD Tiskel(const std::string& arguments) { return dir.run(dir.file("tiskel") + arguments); }
+    ProgramDir dir;
+};
+
+TEST_F(Runner, StatusesOfItsOwn) {
+    EXPECT_EQ(Tiskel(""), DWORD(RunnerNoArgument));
+    EXPECT_EQ(Tiskel(" missing-scriptdata"), DWORD(RunnerCommandFileUnreadable));
+    EXPECT_FALSE(dir.exists("tmp.bat"));
+}
+
+TEST_F(Runner, InterpreterThatCannotStart) {
+    dir.writeScript(kHelper + " report 5");
+    for (bool unset : {true, false}) {
+        dir.write("tmp.bat", "stale");
+        if (unset)
+            unsetenv("COMSPEC");
+        else
+            setenv("comspec", dir.file("no-such-cmd").c_str(), 1);
+        EXPECT_EQ(Tiskel(" scriptdata"), DWORD(RunnerCannotRun)) << unset;
+        EXPECT_FALSE(dir.exists("tmp.bat")) << unset;
+    }
+}
+
+TEST_F(Runner, StatusOfTheLastCommandInFull) {
+    struct Case {
+        std::string line;
+        DWORD status;
+    } cases[] = {
+        {kHelper + " report 0", 0},
+        {kHelper + " report 301", 301},
+        {kHelper + " report -1", 0xFFFFFFFFu},
+        {"kv-no-such-agent -pids x", 9009},
+        {"", 0}, // only "echo off"
+    };
+    for (const Case& c : cases) {
+        dir.writeScript(c.line);
+        EXPECT_EQ(Tiskel(" scriptdata ignored-argument"), c.status) << c.line;
+        EXPECT_FALSE(dir.exists("tmp.bat")) << c.line;
+    }
+}
+
+TEST_F(Runner, TemporaryBatchIsOwnerOnlyAndHoldsThePlainLine) {
+    std::string line = kHelper + " copy seen tmp.bat";
+    dir.writeScript(line);
+    std::string before = dir.read("scriptdata");
+    EXPECT_EQ(Tiskel(" scriptdata"), 0u);
+    EXPECT_EQ(dir.read("seen"), "600\necho off\r\n" + line);
+    EXPECT_EQ(dir.read("scriptdata"), before);
+    EXPECT_FALSE(dir.exists("tmp.bat"));
+}
+
+TEST_F(Runner, CommandFileOfAnyLength) {
+    std::string line = kHelper + " args seen";
+    for (int i = 0; line.size() < 3000; ++i)
+        line += " argument" + std::to_string(i);
+    dir.writeScript(line);
+    EXPECT_EQ(Tiskel(" scriptdata"), 0u);
+    std::string expected;
+    for (size_t at = line.find(" argument"); at != std::string::npos; at = line.find(" argument", at + 1))
+        expected += line.substr(at + 1, line.find(' ', at + 1) - at - 1) + "\n";
+    EXPECT_EQ(dir.read("seen"), expected);
+}
+
+TEST(RunnerPieces, CommandFileIsReadInTextMode) {
+    TempDir dir;
+    dir.write("f", "a\r\nb\rc\n");
+    std::string text;
+    ASSERT_TRUE(ReadCommandFile(dir.file("f").c_str(), text));
+    EXPECT_EQ(text, "a\nb\rc\n");
+    EXPECT_FALSE(ReadCommandFile(dir.file("none").c_str(), text));
+    EXPECT_FALSE(WritePlainBatch(dir.file("no/tmp.bat").c_str(), "x"));
+    EXPECT_EQ(RunAndWait("kv-no-such-interpreter", "/c tmp.bat", SW_SHOWMINIMIZED), -1);
+}
+
+} // namespace
