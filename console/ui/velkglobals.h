@@ -5,6 +5,7 @@
 
 #include "console/settings/installationkey.h"
 #include "console/settings/sysinfo.h"
+#include "platform/scheduler/comtypes.h"
 
 #include <cstdint>
 
@@ -13,7 +14,7 @@ extern int32_t StartDrive;
 // The current directory at start: the program directory.
 extern char StartDir[1024];
 // StartDir as wide text, for the scheduler.
-extern wchar_t StartDirW[1024];
+extern WCHAR StartDirW[1024];
 // The command interpreter named by "comspec"; empty when unset or too long.
 extern char ComSpecPath[1024];
 // The scrambler's key of this installation.
@@ -32,3 +33,7 @@ extern int32_t LoadFlags;
 extern unsigned char SchedulerAvailable;
 // 0 while the main window is being built, 1 from the end of its constructor.
 extern unsigned char ConsoleReady;
+
+// The console's command line, kept by the entry function for the main window.
+extern int ConsoleArgc;
+extern const char* const* ConsoleArgv;
