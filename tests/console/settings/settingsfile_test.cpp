@@ -1,14 +1,13 @@
 #include "console/settings/kvdatahandler.h"
 
+#include "filesizelimit.h"
 #include "storesnapshot.h"
 #include "testdir.h"
 
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -269,22 +268,6 @@ TEST(SettingsFile, PasswordsNeedTheSameKey) {
     read.GetPassword(password, show);
     EXPECT_STRNE("pass word \"quoted\" 'single' ünïcødé", password);
 }
-
-// Writes beyond a small file-size limit fail, as on a full disk.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        struct rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
-  private:
-    struct rlimit saved_ {};
-};
 
 TEST(SettingsFile, FailedWriteKeepsTheOldFileWhole) {
     TestDir dir;

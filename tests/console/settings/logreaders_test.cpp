@@ -1,0 +1,166 @@
+#include "console/settings/logreaders.h"
+
+#include "testdir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+std::string Line(const char* time, const char* code, const char* kind, const char* text) {
+    return std::string(time) + " | " + code + "|" + kind + "|" + text + "\r\n";
+}
+
+// Two runs of the agent: the first failed with 110 and exit status 3, the
+// second succeeded.
+std::string KvLog() {
+    const char* t = "Mon Jan  7 10:00:00 2002";
+    return Line(t, "   000", "Event         ", "Korvane started") +
+           Line(t, "   005", "Event         ", "Downloading product list") +
+           Line(t, "   110", "Error         ", "Cannot download products list") +
+           Line(t, "   017", "Event         ", "Korvane stopped") +
+           Line(t, "      ", "Informations  ", "Exitcode: 3") +
+           Line(t, "   000", "Event         ", "Korvane started") +
+           Line(t, "   017", "Event         ", "Korvane stopped") +
+           Line(t, "      ", "Informations  ", "Exitcode: 0");
+}
+
+} // namespace
+
+TEST(ReadLineN, LinesOfAProgressLogBeingWritten) {
+    TestDir dir;
+    std::string log = dir.Write("lastop.log",
+                                "Mon Jan  7 10:00:01 2002 |    001|Event         |Parsing\r\n"
+                                "Mon Jan  7 10:00:02 2002 |    002|Event         |Parsed\r\n"
+                                "Mon Jan  7 10:00:03 2002 |    00");
+    struct Case {
+        int n;
+        int result;
+        const char* line;
+    } cases[] = {
+        {0, 0, "Mon Jan  7 10:00:01 2002 |    001|Event         |Parsing"},
+        {1, 0, "Mon Jan  7 10:00:02 2002 |    002|Event         |Parsed"},
+        {2, 0, "Mon Jan  7 10:00:03 2002 |    00"},
+        {3, -1, ""},
+        {-1, -1, ""},
+    };
+    for (const Case& c : cases) {
+        char out[2048] = "";
+        EXPECT_EQ(c.result, ReadLineN(log.c_str(), out, c.n)) << c.n;
+        if (c.result == 0) {
+            EXPECT_STREQ(c.line, out) << c.n;
+        }
+    }
+    char out[2048];
+    EXPECT_EQ(-1, ReadLineN(dir.File("missing.log").c_str(), out, 0));
+}
+
+TEST(ReadLineN, FinishedLineEndsAndByte26EndsTheData) {
+    TestDir dir;
+    std::string one = dir.Write("one.log", "only line\r\n");
+    std::string stop = dir.Write("stop.log", "first\r\nsec\x1aond\r\nthird\r\n");
+    std::string lone = dir.Write("lone.log", "a\rb\r\n");
+    std::string longLine = dir.Write("long.log", std::string(3000, 'y') + "\r\nnext\r\n");
+    char out[2048];
+    EXPECT_EQ(0, ReadLineN(one.c_str(), out, 0));
+    EXPECT_STREQ("only line", out);
+    EXPECT_EQ(-1, ReadLineN(one.c_str(), out, 1));
+    EXPECT_EQ(0, ReadLineN(stop.c_str(), out, 1));
+    EXPECT_STREQ("sec", out);
+    EXPECT_EQ(-1, ReadLineN(stop.c_str(), out, 2));
+    EXPECT_EQ(0, ReadLineN(lone.c_str(), out, 0));
+    EXPECT_STREQ("a\rb", out);
+    EXPECT_EQ(0, ReadLineN(longLine.c_str(), out, 0));
+    EXPECT_EQ(std::string(2047, 'y'), out);
+    EXPECT_EQ(0, ReadLineN(longLine.c_str(), out, 1));
+    EXPECT_STREQ("next", out);
+}
+
+TEST(LogLineFields, DisplayAndCode) {
+    struct Case {
+        const char* line;
+        int display;
+        const char* shown;
+        int code;
+    } cases[] = {
+        {"Mon Jan  7 10:00:01 2002 |    005|Event         |Downloading product list",
+         0,
+         "Mon Jan  7 10:00:01 2002  | Downloading product list",
+         5},
+        {"t|   007|k|x", 0, "t | x", 7},
+        {"t|0x1f|k|x", 0, "t | x", 0},
+        {"t|  -12|k|", 0, "t | ", -12},
+        {"t|abc|k", -1, "", -1},
+        {"t|", -1, "", -1},
+        {"no bar at all", -1, "", -1},
+    };
+    for (const Case& c : cases) {
+        char out[2048] = "unchanged";
+        EXPECT_EQ(c.display, LogLineDisplay(c.line, out)) << c.line;
+        EXPECT_STREQ(c.display == 0 ? c.shown : "unchanged", out) << c.line;
+        EXPECT_EQ(c.code, LogLineCode(c.line)) << c.line;
+    }
+}
+
+TEST(ReadExitCode, LastExitcodeLineDecides) {
+    const char* t = "Mon Jan  7 10:00:00 2002";
+    struct Case {
+        const char* name;
+        std::string log;
+        int result;
+    } cases[] = {
+        {"two runs", KvLog(), 0},
+        {"failed last run", KvLog() + Line(t, "      ", "Informations  ", "Exitcode: 3"), 3},
+        {"colon, blank, digit", Line(t, "", "", "Exitcode: 0"), 0},
+        {"any separator", Line(t, "", "", "run ended, Exitcode=12 (bad)"), 12},
+        {"unfinished last line", KvLog() + t + " |       |Informations  |Exitcode: 7", 7},
+        {"no exit code line", Line(t, "   000", "Event         ", "Korvane started"), -5},
+        {"word alone", KvLog() + Line(t, "", "", "Exitcode"), -5},
+        {"no number after it", KvLog() + Line(t, "", "", "Exitcode: none"), -5},
+        {"word in another field", Line(t, "", "Exitcode: 4", "text"), -5},
+        {"damaged line skipped", KvLog() + "garbage without fields\r\n" + t + " | 1|\r\n", 0},
+        {"empty file", "", -5},
+        {"case matters", Line(t, "", "", "exitcode: 4"), -5},
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        std::string log = dir.Write("kv.log", c.log);
+        int code = -5;
+        EXPECT_EQ(c.result, ReadExitCode(log.c_str(), &code)) << c.name;
+        EXPECT_EQ(c.result, code) << c.name;
+    }
+    TestDir dir;
+    int code = 42;
+    EXPECT_EQ(-1, ReadExitCode(dir.File("missing.log").c_str(), &code));
+    EXPECT_EQ(42, code);
+}
+
+TEST(LastErrorCode, LastCodeAbove100) {
+    auto Codes = [](std::initializer_list<const char*> codes) {
+        std::string log;
+        for (const char* code : codes)
+            log += Line("Mon Jan  7 10:00:00 2002", code, "Event         ", "text");
+        return log;
+    };
+    struct Case {
+        const char* name;
+        std::string log;
+        int result;
+    } cases[] = {
+        {"mixed", Codes({"1", "104", "17", "110", "17"}), 110},
+        {"none above 100", Codes({"0", "17", "100", "   "}), -1},
+        {"the agent's log", KvLog(), 110},
+        {"automatic base", Codes({"104", "0x6e"}), 110},
+        {"octal", Codes({"0150"}), 104},
+        {"damaged line skipped", Codes({"1", "115"}) + "no bar here\r\n" + Codes({"3"}), 115},
+        {"unfinished last line", KvLog() + "Mon Jan  7 10:00:00 2002 | 317", 317},
+        {"empty file", "", -1},
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        std::string log = dir.Write("kv.log", c.log);
+        EXPECT_EQ(c.result, LastErrorCode(log.c_str())) << c.name;
+    }
+    TestDir dir;
+    EXPECT_EQ(-1, LastErrorCode(dir.File("missing.log").c_str()));
+}

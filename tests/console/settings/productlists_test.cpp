@@ -1,0 +1,266 @@
+#include "console/settings/kvdatahandler.h"
+#include "console/settings/productlists.h"
+
+#include "filesizelimit.h"
+#include "productfixtures.h"
+#include "testdir.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kBegin = "--- BOF " + std::string(50, '-');
+const std::string kEnd = "--- EOF " + std::string(50, '-');
+
+std::vector<prodinfo> Known(const kvdatahandler& store) {
+    std::vector<prodinfo> list;
+    prodinfo p{};
+    for (int i = 0; store.GetKnownProduct(i, p) == 0; ++i)
+        list.push_back(p);
+    return list;
+}
+
+std::string Crlf(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\r\n";
+    return all;
+}
+
+// What the agent leaves after a product-list download.
+std::string ProdsTxt(const std::vector<std::string>& productLines) {
+    std::vector<std::string> lines = {"Korvane product list of 07/01/2002",
+                                      "Products: " + std::to_string(productLines.size()),
+                                      "--- BOF " + std::string(49, '-'),
+                                      kBegin};
+    lines.insert(lines.end(), productLines.begin(), productLines.end());
+    lines.push_back(kEnd);
+    lines.push_back("101|Acme|After the end|1|Web Server|en|Linux|2.4|");
+    return Crlf(lines);
+}
+
+const std::vector<std::string> kProducts = {
+    "101|Acme|Web Server Pro|4.0|Web Server|en|Windows NT|4.0 SP6|",
+    "102| Bolt Systems |Mail Relay|2.1|Mail Server|enus|Solaris|8| any extra ",
+    "103|Cirrus|Firewall One|5|Firewall|it|Linux|2.4.18|",
+};
+
+} // namespace
+
+TEST(ProductListFile, ReadCases) {
+    struct Case {
+        const char* name;
+        std::string contents;
+        int result;
+        std::size_t count;
+    } cases[] = {
+        {"title only", "Know product list\r\n", 0, 0},
+        {"empty file", "", 0, 0},
+        {"two products", Crlf({"t", "1|a|b|c|d|en|f|g|h", "2|a|c|c|d|en|f|g|"}), 0, 2},
+        {"id 0", Crlf({"t", "1|a|b|c|d|en|f|g|h", "0|a|b|c|d|en|f|g|h"}), 1, 0},
+        {"id not a number", Crlf({"t", "x|a|b|c|d|en|f|g|h"}), 1, 0},
+        {"eight fields", Crlf({"t", "1|a|b|c|d|en|f|g"}), 1, 0},
+        {"blank line", Crlf({"t", "1|a|b|c|d|en|f|g|h", ""}), 1, 0},
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        dir.Write("knowprods.txt", c.contents);
+        kvdatahandler store;
+        EXPECT_EQ(c.result, store.ReadKnownProducts(dir.File("knowprods.txt").c_str())) << c.name;
+        if (c.result == 0) {
+            EXPECT_EQ(c.count, Known(store).size()) << c.name;
+        }
+    }
+    TestDir dir;
+    kvdatahandler store;
+    EXPECT_EQ(1, store.ReadKnownProducts(dir.File("missing.txt").c_str()));
+    EXPECT_EQ(1, store.ReadHandledProducts(dir.File("missing.txt").c_str()));
+}
+
+TEST(ProductListFile, FieldsAreTrimmedAndTheNinthKeepsItsBlanks) {
+    TestDir dir;
+    std::string longCompany(80, 'c');
+    dir.Write("knowprods.txt",
+              "Know product list\r\n"
+              "  12 |  Acme Corp |Name|1.0|Web Server|en|Linux|2.4|extra  \r\n" +
+                  std::string("13|") + longCompany + "|Other|2|Web Server|en|Linux|2.4|last");
+    kvdatahandler store;
+    ASSERT_EQ(0, store.ReadKnownProducts(dir.File("knowprods.txt").c_str()));
+    std::vector<prodinfo> list = Known(store);
+    ASSERT_EQ(2u, list.size());
+    EXPECT_EQ(12, list[0].id);
+    EXPECT_STREQ("Acme Corp", list[0].company);
+    EXPECT_STREQ("extra  ", list[0].extra);
+    // The last line has no line end: its ninth field stays whole.
+    EXPECT_EQ(13, list[1].id);
+    EXPECT_STREQ("last", list[1].extra);
+    EXPECT_EQ(std::string(49, 'c'), list[1].company);
+}
+
+TEST(ProductListFile, LoadSortsAndTheListingKeepsFileOrder) {
+    TestDir dir;
+    dir.Write("knowprods.txt",
+              Crlf({"Know product list",
+                    "3|Acme|beta|1.0|Web Server|en|Linux|2.4|",
+                    "1|Zed|Alpha|2.0|Web Server|it|Linux|2.4|",
+                    "2|Acme|Alpha|2.0|Web Server|en|Linux|2.4|"}));
+    kvdatahandler store;
+    ASSERT_EQ(0, store.ReadKnownProducts(dir.File("knowprods.txt").c_str()));
+    std::vector<int> ids;
+    for (const prodinfo& p : Known(store))
+        ids.push_back(p.id);
+    // "Alpha-2.0-en-Acme" < "Alpha-2.0-it-Zed" < "beta-1.0-en-Acme"
+    EXPECT_EQ((std::vector<int>{2, 1, 3}), ids);
+    EXPECT_EQ(Crlf({"3 | beta | 1.0 | en ", "1 | Alpha | 2.0 | it ", "2 | Alpha | 2.0 | en "}),
+              dir.Read("tmp.txt"));
+
+    TestDir other;
+    other.Write("handledprods.txt", dir.Read("knowprods.txt"));
+    ASSERT_EQ(0, store.ReadHandledProducts(other.File("handledprods.txt").c_str()));
+    EXPECT_EQ(0, store.FindHandledProduct(2));
+    EXPECT_FALSE(other.Exists("tmp.txt"));
+}
+
+TEST(ProductListFile, WriteThenReadGivesTheSameProducts) {
+    TestDir dir;
+    kvdatahandler store;
+    store.AddHandledProduct(Product(5, "Mail", "2", "enus", "Bolt"));
+    store.AddHandledProduct(Product(4, "Ärger", "1", "it", "Ünï"));
+    ASSERT_EQ(0, store.WriteHandledProducts(dir.File("handledprods.txt").c_str()));
+    EXPECT_EQ(Crlf({"Handled product list",
+                    "5|Bolt|Mail|2|Web Server|enus|Linux|2.4|x",
+                    "4|Ünï|Ärger|1|Web Server|it|Linux|2.4|x"}),
+              dir.Read("handledprods.txt"));
+    dir.Write("knowprods.txt", dir.Read("handledprods.txt"));
+    ASSERT_EQ(0, store.ReadKnownProducts(dir.File("knowprods.txt").c_str()));
+    ASSERT_EQ(0, store.WriteKnownProducts(dir.File("again.txt").c_str()));
+    std::string again = dir.Read("again.txt");
+    EXPECT_EQ(0u, again.find("Know product list\r\n"));
+    EXPECT_NE(std::string::npos, again.find("\r\n4|Ünï|Ärger|1|Web Server|it|Linux|2.4|x\r\n"));
+}
+
+TEST(ProductListFile, FailedWriteKeepsTheOldFileWhole) {
+    struct Case {
+        const char* name;
+        std::function<int(kvdatahandler&, const char*)> write;
+    } cases[] = {
+        {"known", [](kvdatahandler& s, const char* f) { return s.WriteKnownProducts(f); }},
+        {"handled", [](kvdatahandler& s, const char* f) { return s.WriteHandledProducts(f); }},
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        std::string old = Crlf({"Old list", "1|a|b|c|d|en|f|g|h"});
+        dir.Write("list.txt", old);
+        kvdatahandler store;
+        for (int i = 1; i <= 50; ++i)
+            store.AddHandledProduct(Product(i, "Product"));
+        dir.Write("known.txt", dir.Read("list.txt"));
+        ASSERT_EQ(0, store.WriteHandledProducts(dir.File("known.txt").c_str()));
+        ASSERT_EQ(0, store.ReadKnownProducts(dir.File("known.txt").c_str()));
+        {
+            FileSizeLimit limit(300);
+            EXPECT_EQ(1, c.write(store, dir.File("list.txt").c_str())) << c.name;
+        }
+        EXPECT_EQ(old, dir.Read("list.txt")) << c.name;
+        EXPECT_EQ(1, c.write(store, dir.File("gone/list.txt").c_str())) << c.name;
+    }
+}
+
+TEST(ParseProductLine, Cases) {
+    struct Case {
+        const char* line;
+        int result;
+    } cases[] = {
+        {"7|a|b|c|d|en|f|g|", 0},
+        {"7|a|b|c|d|en|f|g", 0},
+        {" 7 |a|b|c|d|en|f|g", 0},
+        {"7|a|b|c|d|en|f", 8},
+        {"7|a", 3},
+        {"7", 2},
+        {"0|a|b|c|d|en|f|g|h", 1},
+        {"x|a|b|c|d|en|f|g|h", 1},
+        {"", 1},
+    };
+    for (const Case& c : cases) {
+        prodinfo p{};
+        EXPECT_EQ(c.result, ParseProductLine(p, c.line)) << c.line;
+    }
+    prodinfo p{};
+    ASSERT_EQ(0, ParseProductLine(p, " 42 | Acme |Name|1.0|Web Server|en|Linux|2.4|extra"));
+    EXPECT_EQ(42, p.id);
+    EXPECT_STREQ("Acme", p.company);
+    EXPECT_STREQ("2.4", p.osversion);
+}
+
+TEST(CopyProductList, CopiesTheTitleAndTheProductLinesOnly) {
+    TestDir dir;
+    dir.Write("prods.txt", ProdsTxt(kProducts));
+    ASSERT_EQ(0, CopyProductList(dir.File("prods.txt").c_str(), dir.File("knowprods.txt").c_str()));
+    std::vector<std::string> expected = {"Korvane product list of 07/01/2002"};
+    expected.insert(expected.end(), kProducts.begin(), kProducts.end());
+    EXPECT_EQ(Crlf(expected), dir.Read("knowprods.txt"));
+    kvdatahandler store;
+    ASSERT_EQ(0, store.ReadKnownProducts(dir.File("knowprods.txt").c_str()));
+    EXPECT_EQ(3u, Known(store).size());
+}
+
+TEST(CopyProductList, FailuresLeaveTheOldListWhole) {
+    const std::string longLine = "104|" + std::string(995, 'x') + "|a|b|c|d|e|f|";
+    struct Case {
+        const char* name;
+        std::string prods; // empty: no source file
+        int result;
+    } cases[] = {
+        {"seven fields", ProdsTxt({kProducts[0], "104|Acme|Name|1|Web Server|en|Linux"}), 8},
+        {"id 0", ProdsTxt({"0|Acme|Name|1|Web Server|en|Linux|2.4|"}), 1},
+        {"no source", "", CopyInputFailed},
+        {"no begin marker", Crlf({"title", "101|a|b|c|d|en|f|g|"}), CopyNoBeginMarker},
+        {"empty source", "\r\n", CopyNoBeginMarker},
+        {"marker with a blank",
+         Crlf({"title", kBegin + " ", "101|a|b|c|d|en|f|g|"}),
+         CopyNoBeginMarker},
+        {"end marker with a blank", Crlf({"title", kBegin, kEnd + " "}), 2},
+        {"line over 999", ProdsTxt({longLine}), CopyLineTooLong},
+        {"title over 999", Crlf({std::string(1000, 't'), kBegin, kEnd}), CopyLineTooLong},
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        if (!c.prods.empty() || c.result != CopyInputFailed)
+            dir.Write("prods.txt", c.prods);
+        std::string old = Crlf({"Old list", kProducts[0]});
+        dir.Write("knowprods.txt", old);
+        EXPECT_EQ(c.result,
+                  CopyProductList(dir.File("prods.txt").c_str(), dir.File("knowprods.txt").c_str()))
+            << c.name;
+        EXPECT_EQ(old, dir.Read("knowprods.txt")) << c.name;
+    }
+}
+
+TEST(CopyProductList, EdgesThatSucceed) {
+    struct Case {
+        const char* name;
+        std::string prods;
+        std::string copied;
+    } cases[] = {
+        {"line of 999",
+         Crlf({"t", kBegin, "1|a|b|c|d|en|f|g" + std::string(983, 'x')}),
+         Crlf({"t", "1|a|b|c|d|en|f|g" + std::string(983, 'x')})},
+        {"no end marker", Crlf({"t", kBegin, kProducts[0]}), Crlf({"t", kProducts[0]})},
+        {"no products", Crlf({"t", kBegin, kEnd}), Crlf({"t"})},
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        dir.Write("prods.txt", c.prods);
+        EXPECT_EQ(0, CopyProductList(dir.File("prods.txt").c_str(), dir.File("k.txt").c_str()))
+            << c.name;
+        EXPECT_EQ(c.copied, dir.Read("k.txt")) << c.name;
+    }
+    TestDir dir;
+    dir.Write("prods.txt", ProdsTxt(kProducts));
+    EXPECT_EQ(CopyOutputFailed,
+              CopyProductList(dir.File("prods.txt").c_str(), dir.File("gone/k.txt").c_str()));
+}
