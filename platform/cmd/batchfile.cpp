@@ -69,12 +69,7 @@ void RunProgram(BatchState& state, const std::string& line) {
         state.status = kProgramNotFound;
         return;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 0;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    state.status = static_cast<int>(status);
+    state.status = static_cast<int>(WaitAndRelease(process));
 }
 
 void RunLine(BatchState& state, const std::string& raw) {

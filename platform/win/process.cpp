@@ -248,3 +248,12 @@ BOOL CloseHandle(HANDLE handle) {
         Orphans().push_back(p);
     return TRUE;
 }
+
+DWORD WaitAndRelease(PROCESS_INFORMATION& process) {
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    return status;
+}

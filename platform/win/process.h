@@ -49,3 +49,7 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 // Releases a process or thread handle. A process whose handles are all closed
 // while it runs goes on running.
 BOOL CloseHandle(HANDLE handle);
+
+// Waits without a time limit for a started process, then releases both of its
+// handles; returns its exit status.
+DWORD WaitAndRelease(PROCESS_INFORMATION& process);

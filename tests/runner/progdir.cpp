@@ -50,10 +50,5 @@ DWORD ProgramDir::run(const std::string& commandLine) const {
         ADD_FAILURE() << "cannot start " << commandLine;
         return 0xDEADBEEF;
     }
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD status = 0xDEADBEEF;
-    GetExitCodeProcess(pi.hProcess, &status);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return status;
+    return WaitAndRelease(pi);
 }

@@ -106,12 +106,7 @@ DWORD RunCmd(const std::string& arguments, const std::string& dir) {
     STARTUPINFOA si{sizeof(STARTUPINFOA), 0, 0};
     PROCESS_INFORMATION pi{};
     EXPECT_TRUE(CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi));
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD status = 0;
-    GetExitCodeProcess(pi.hProcess, &status);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return status;
+    return WaitAndRelease(pi);
 }
 
 TEST(CmdProgram, RunsSlashCFileWithFullStatus) {
