@@ -15,6 +15,7 @@ constexpr const char* TestQueryUrl = "http://127.0.0.1:8080/client_access/client
 constexpr const char* NoticeText = "(c) Korvane Software. All rights reserved.";
 constexpr const char* WebSiteText = "www.korvane.example";
 constexpr const char* MailText = "info@korvane.example";
-constexpr const char* LibraryCreditText = "The agent reads and writes XML with the libxml2 library.";
+constexpr const char* LibraryCreditText =
+    "The agent reads and writes XML with the libxml2 library.";
 
 } // namespace UiDefaults
