@@ -1,0 +1,147 @@
+// A work item carried out by the real cron daemon: due in the next minute, it
+// runs a batch file through the system's command interpreter in its working
+// directory. The entry goes into the crontab of a throw-away account that the
+// test creates and removes, never into a crontab that was there before.
+
+#include "console/settings/taskscheduler.h"
+
+#include "schedfixture.h"
+
+#include "platform/scheduler/spawn.h"
+#include "platform/scheduler/widetext.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const char kCronDaemon[] = "/usr/sbin/cron";
+const char kCronPidFile[] = "/run/crond.pid";
+
+bool CronRunning() {
+    std::ifstream in(kCronPidFile);
+    long pid = 0;
+    return (in >> pid) && pid > 0 && kill(static_cast<pid_t>(pid), 0) == 0;
+}
+
+long CronPid() {
+    std::ifstream in(kCronPidFile);
+    long pid = 0;
+    in >> pid;
+    return pid;
+}
+
+bool Succeeds(const std::vector<std::string>& args, std::string* output = nullptr) {
+    SpawnResult r = RunProgram(args, "");
+    if (output)
+        *output = r.output + r.errors;
+    return r.error == 0 && r.exitStatus == 0;
+}
+
+void CopyProgram(const std::string& from, const std::string& to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream(to, std::ios::binary) << in.rdbuf();
+    chmod(to.c_str(), 0755);
+}
+
+// The trigger of a one-time run at the next minute that cron will still see
+// coming: a crontab installed late in a minute may miss that boundary.
+TASK_TRIGGER NextMinute() {
+    std::time_t at = std::time(nullptr);
+    std::tm now{};
+    localtime_r(&at, &now);
+    at += (now.tm_sec < 45 ? 60 : 120) - now.tm_sec;
+    std::tm due{};
+    localtime_r(&at, &due);
+    TASK_TRIGGER t = BaseTrigger(TASK_TIME_TRIGGER_ONCE, static_cast<WORD>(due.tm_hour), static_cast<WORD>(due.tm_min));
+    t.wBeginYear = static_cast<WORD>(due.tm_year + 1900);
+    t.wBeginMonth = static_cast<WORD>(due.tm_mon + 1);
+    t.wBeginDay = static_cast<WORD>(due.tm_mday);
+    return t;
+}
+
+class RealCron : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root: creates an account and starts cron";
+        const std::string cmd = std::string(KV_PROG_DIR) + "/cmd";
+        if (access(cmd.c_str(), X_OK) != 0 || access(kCronDaemon, X_OK) != 0)
+            GTEST_SKIP() << "needs the command interpreter and the cron daemon";
+        root = MakeTempDir("cron");
+        chmod(root.c_str(), 0755);
+        // A program directory whose name needs quoting and "%" escaping.
+        prog = root + "/prog dir 100%'s";
+        mkdir(prog.c_str(), 0755);
+        CopyProgram(cmd, prog + "/cmd");
+        CopyProgram(std::string(KV_PROG_DIR) + "/taskrun", prog + "/taskrun");
+        WriteWholeFile(prog + "/agent.bat", "@echo off\r\ntouch made-by-cron.txt\r\n");
+        account = "kvcron" + std::to_string(getpid() % 100000);
+        ASSERT_TRUE(Succeeds({"/usr/sbin/useradd", "--system", "--no-create-home", "--home-dir", root,
+                         "--shell", "/usr/sbin/nologin", account}));
+        accountMade = true;
+        chown(prog.c_str(), getpwnam(account.c_str())->pw_uid, static_cast<gid_t>(-1));
+        if (!CronRunning()) {
+            ASSERT_EQ(RunDetached({kCronDaemon}).exitStatus, 0);
+            startedCron = true;
+            // The daemon writes its pid file a moment after detaching.
+            for (int i = 0; i < 100 && !CronRunning(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        SchedulerConfig config = DefaultSchedulerConfig();
+        config.folder = root + "/tasks";
+        config.runnerProgram = prog + "/taskrun";
+        config.callerUid = 0;
+        SetSchedulerConfig(config);
+        setenv("COMSPEC", (prog + "/cmd").c_str(), 1);
+    }
+    void TearDown() override {
+        if (accountMade) {
+            Succeeds({"/usr/bin/crontab", "-u", account, "-r"});
+            Succeeds({"/usr/sbin/userdel", account});
+        }
+        if (startedCron && CronPid() > 0)
+            kill(static_cast<pid_t>(CronPid()), SIGTERM);
+        if (!root.empty())
+            RemoveTree(root);
+        SetSchedulerConfig(DefaultSchedulerConfig());
+    }
+    std::string root, prog, account;
+    bool accountMade = false;
+    bool startedCron = false;
+};
+
+TEST_F(RealCron, ADueWorkItemRunsItsBatchFileInItsWorkingDirectory) {
+    ASSERT_EQ(StartSchedulerService(), 0);
+    ASSERT_EQ(SchedulerInit(), S_OK);
+    const std::u16string command = Utf8ToUtf16(prog + "/agent.bat");
+    const std::u16string workdir = Utf8ToUtf16(prog);
+    const std::u16string user = Utf8ToUtf16(account);
+    ASSERT_EQ(CreateWorkItem(u"KorvaneUpdateTask", NextMinute(), command.c_str(), workdir.c_str(), 1,
+                             user.c_str(), u"unused"),
+              S_OK);
+    std::string crontab;
+    Succeeds({"/usr/bin/crontab", "-u", account, "-l"}, &crontab);
+
+    const std::string made = prog + "/made-by-cron.txt";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!FileExists(made) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    EXPECT_TRUE(FileExists(made)) << "crontab of " << account << ":\n" << crontab;
+
+    EXPECT_EQ(DeleteWorkItem(u"KorvaneUpdateTask"), S_OK);
+    SchedulerRelease();
+    std::string after;
+    EXPECT_FALSE(Succeeds({"/usr/bin/crontab", "-u", account, "-l"}, &after));
+    EXPECT_NE(after.find("no crontab for"), std::string::npos) << after;
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+// What the runner decides and runs when cron starts it for a work item.
+
+#include "schedfixture.h"
+
+#include "platform/scheduler/jobrun.h"
+#include "platform/scheduler/spawn.h"
+
+#include <cstdio>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <utmpx.h>
+
+namespace {
+
+std::tm Day(int year, int month, int day) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    return t;
+}
+
+WorkItemRecord Item(TASK_TRIGGER_TYPE type, int64_t logonSeen = 0) {
+    WorkItemRecord item;
+    item.application = "/bin/true";
+    item.hasTrigger = true;
+    item.trigger = BaseTrigger(type, 6, 30); // begins 16 December 2026
+    item.logonSeen = logonSeen;
+    return item;
+}
+
+TEST(DecideRun, CronFiresButTheRunnerKeepsDatesYearsAndLogons) {
+    struct Case {
+        const char* what;
+        WorkItemRecord item;
+        std::tm now;
+        int64_t newestLogon;
+        RunVerdict verdict;
+    };
+    const Case cases[] = {
+        {"weekly on its begin date", Item(TASK_TIME_TRIGGER_WEEKLY), Day(2026, 12, 16), 0, RunVerdict::Run},
+        {"weekly the day before", Item(TASK_TIME_TRIGGER_WEEKLY), Day(2026, 12, 15), 0, RunVerdict::BeforeBeginDate},
+        {"weekly a year before", Item(TASK_TIME_TRIGGER_WEEKLY), Day(2025, 12, 30), 0, RunVerdict::BeforeBeginDate},
+        {"weekly years later", Item(TASK_TIME_TRIGGER_WEEKLY), Day(2030, 1, 1), 0, RunVerdict::Run},
+        {"monthly a month before", Item(TASK_TIME_TRIGGER_MONTHLYDATE), Day(2026, 11, 16), 0, RunVerdict::BeforeBeginDate},
+        {"once on its date", Item(TASK_TIME_TRIGGER_ONCE), Day(2026, 12, 16), 0, RunVerdict::Run},
+        {"once a year later", Item(TASK_TIME_TRIGGER_ONCE), Day(2027, 12, 16), 0, RunVerdict::OtherYear},
+        {"startup before its date", Item(TASK_EVENT_TRIGGER_AT_SYSTEMSTART), Day(2026, 1, 1), 0, RunVerdict::BeforeBeginDate},
+        {"startup after its date", Item(TASK_EVENT_TRIGGER_AT_SYSTEMSTART), Day(2027, 1, 1), 0, RunVerdict::Run},
+        {"logon, a new one", Item(TASK_EVENT_TRIGGER_AT_LOGON, 1000), Day(2026, 12, 16), 1001, RunVerdict::Run},
+        {"logon, none since", Item(TASK_EVENT_TRIGGER_AT_LOGON, 1000), Day(2026, 12, 16), 1000, RunVerdict::NoNewLogon},
+        {"logon, none at all", Item(TASK_EVENT_TRIGGER_AT_LOGON, 1000), Day(2026, 12, 16), 0, RunVerdict::NoNewLogon},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecideRun(c.item, c.now, c.newestLogon), c.verdict) << c.what;
+    WorkItemRecord untriggered = Item(TASK_TIME_TRIGGER_WEEKLY);
+    untriggered.hasTrigger = false;
+    EXPECT_EQ(DecideRun(untriggered, Day(2027, 1, 1), 0), RunVerdict::NoTrigger);
+}
+
+void AddLogin(FILE* file, short type, const char* user, int64_t when) {
+    utmpx entry{};
+    entry.ut_type = type;
+    std::strncpy(entry.ut_user, user, sizeof entry.ut_user);
+    entry.ut_tv.tv_sec = static_cast<decltype(entry.ut_tv.tv_sec)>(when);
+    std::fwrite(&entry, sizeof entry, 1, file);
+}
+
+TEST(NewestLogon, TakesTheAccountsNewestSession) {
+    const std::string dir = MakeTempDir("utmp");
+    const std::string records = dir + "/utmp";
+    FILE* file = std::fopen(records.c_str(), "wb");
+    ASSERT_TRUE(file);
+    AddLogin(file, USER_PROCESS, "alice", 1000);
+    AddLogin(file, USER_PROCESS, "alice", 3000);
+    AddLogin(file, USER_PROCESS, "alice", 2000);
+    AddLogin(file, DEAD_PROCESS, "alice", 9000);
+    AddLogin(file, USER_PROCESS, "alicea", 8000);
+    AddLogin(file, USER_PROCESS, "bob", 7000);
+    std::fclose(file);
+    EXPECT_EQ(NewestLogon(records, "alice"), 3000);
+    EXPECT_EQ(NewestLogon(records, "bob"), 7000);
+    EXPECT_EQ(NewestLogon(records, "carol"), 0);
+    EXPECT_EQ(NewestLogon(dir + "/missing", "alice"), 0);
+    RemoveTree(dir);
+}
+
+TEST(WorkItemCommand, BatchFilesGoThroughTheInterpreter) {
+    WorkItemRecord item = Item(TASK_TIME_TRIGGER_WEEKLY);
+    item.application = "/opt/my dir/agent.bat";
+    item.interpreter = "/opt/my dir/cmd";
+    EXPECT_EQ(WorkItemCommand(item), (std::vector<std::string>{"/opt/my dir/cmd", "/c", "/opt/my dir/agent.bat"}));
+    item.interpreter.clear();
+    item.application = "/usr/bin/touch";
+    item.parameters = "\"a b\" c";
+    EXPECT_EQ(WorkItemCommand(item), (std::vector<std::string>{"/usr/bin/touch", "a b", "c"}));
+}
+
+// The runner program itself, on a work item whose interpreter reports how
+// it was started.
+class Runner : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = MakeTempDir("taskrun");
+        WriteWholeFile(dir + "/cmd",
+                       "#!/bin/sh\necho \"$1 $2|$COMSPEC|$(pwd)\" > ran.txt\n",
+                       0755);
+        item = Item(TASK_TIME_TRIGGER_WEEKLY);
+        item.application = dir + "/agent.bat";
+        item.workingDirectory = dir;
+        item.interpreter = dir + "/cmd";
+    }
+    void TearDown() override { RemoveTree(dir); }
+    int Run() {
+        EXPECT_EQ(WriteWorkItemFile(dir + "/A.job", item, geteuid()), 0);
+        SpawnResult r = RunProgram({std::string(KV_PROG_DIR) + "/taskrun", dir + "/A.job"}, "");
+        return r.error != 0 ? -1 : r.exitStatus;
+    }
+    std::string dir;
+    WorkItemRecord item;
+};
+
+TEST_F(Runner, RunsTheBatchFileInItsWorkingDirectory) {
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(ReadWholeFile(dir + "/ran.txt"), "/c " + dir + "/agent.bat|" + dir + "/cmd|" + dir + "\n");
+}
+
+TEST_F(Runner, RunsNothingBeforeTheBeginDate) {
+    item.trigger.wBeginYear = 2999;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(FileExists(dir + "/ran.txt"));
+}
+
+TEST_F(Runner, AMissingWorkingDirectoryRunsNothing) {
+    item.workingDirectory = dir + "/gone";
+    EXPECT_EQ(Run(), 1);
+    EXPECT_FALSE(FileExists(dir + "/ran.txt"));
+}
+
+} // namespace
