@@ -1,0 +1,55 @@
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "platform/vcl/forms.h"
+#include "platform/vcl/messagebox.h"
+#include "platform/vcl/qtbridge.h"
+
+namespace {
+
+TApplication* TheApplication() {
+  static TApplication* app = new TApplication;  // lives until the process ends
+  return app;
+}
+
+}  // namespace
+
+TApplication* const Application = TheApplication();
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+void TApplication::Initialize() {
+  EnsureQtApplication();
+}
+
+void TApplication::Run() {
+  EnsureQtApplication();
+  if (mainForm && !terminated) mainForm->Show();
+  while (!terminated) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void TApplication::ProcessMessages() {
+  EnsureQtApplication();
+  // A short timer bounds the wait when nothing is pending.
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.start(3);
+  QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::ShowException(const Exception& e) {
+  String text = e.Message();
+  if (!text.empty() && text.back() != '.') text += '.';
+  ShowMessageBox(text, title);
+}
+
+void TApplication::HandleException(const std::exception& e) {
+  if (const auto* ve = dynamic_cast<const Exception*>(&e)) ShowException(*ve);
+  else ShowMessageBox(e.what(), title);
+}
+
+void TApplication::FormDestroyed(TForm* form) {
+  if (mainForm == form) mainForm = nullptr;
+}

@@ -1,0 +1,115 @@
+#include "platform/vcl/qtbridge.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QWidget>
+#include <cmath>
+#include <map>
+
+namespace {
+
+// The framework's look: Fusion with '*' as the password character.
+class FrameworkStyle : public QProxyStyle {
+ public:
+  FrameworkStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return '*';
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
+QPalette FrameworkPalette() {
+  QPalette p;
+  QColor face(212, 208, 200);
+  p.setColor(QPalette::Window, face);
+  p.setColor(QPalette::Button, face);
+  p.setColor(QPalette::Base, Qt::white);
+  p.setColor(QPalette::WindowText, Qt::black);
+  p.setColor(QPalette::ButtonText, Qt::black);
+  p.setColor(QPalette::Text, Qt::black);
+  p.setColor(QPalette::Highlight, QColor(10, 36, 106));
+  p.setColor(QPalette::HighlightedText, Qt::white);
+  p.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 128, 128));
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(128, 128, 128));
+  p.setColor(QPalette::Disabled, QPalette::Base, face);
+  return p;
+}
+
+// Installed families standing in for the ones the windows name, chosen
+// for metrics close to the originals at the designed sizes.
+QString Family(const String& name) {
+  static const std::map<String, QString> map = {
+      {"ms sans serif", "Liberation Sans"},  {"microsoft sans serif", "Liberation Sans"},
+      {"arial", "Liberation Sans"},          {"tahoma", "Liberation Sans"},
+      {"lucida console", "DejaVu Sans Mono"}, {"courier new", "Liberation Mono"},
+      {"courier", "Liberation Mono"},        {"times new roman", "Liberation Serif"}};
+  auto it = map.find(LowerCase(name));
+  return it == map.end() ? Q(name) : it->second;
+}
+
+}  // namespace
+
+QString Q(const String& text) {
+  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+String S(const QString& text) {
+  return text.toUtf8().toStdString();
+}
+
+QColor ToQColor(TColor color) {
+  switch (color) {
+    case clBtnFace:
+      return QColor(212, 208, 200);
+    case clWindow:
+      return Qt::white;
+    case clWindowText:
+      return Qt::black;
+    case clHighlight:
+      return QColor(10, 36, 106);
+    default:
+      return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+  }
+}
+
+QFont ToQFont(const TFont& font) {
+  QFont f(Family(font.Name()));
+  int h = font.Height();
+  // A positive height counts the cell with its internal leading.
+  f.setPixelSize(h < 0 ? -h : std::max(1, static_cast<int>(std::lround(h * 0.85))));
+  f.setBold(font.Style() & fsBold);
+  f.setItalic(font.Style() & fsItalic);
+  f.setUnderline(font.Style() & fsUnderline);
+  f.setStrikeOut(font.Style() & fsStrikeOut);
+  f.setStyleStrategy(QFont::PreferAntialias);
+  f.setHintingPreference(QFont::PreferFullHinting);
+  return f;
+}
+
+void EnsureQtApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char arg0[] = "velk";
+  static char* argv[] = {arg0, nullptr};
+  new QApplication(argc, argv);
+  QApplication::setStyle(new FrameworkStyle);
+  QApplication::setPalette(FrameworkPalette());
+  QApplication::setFont(ToQFont(TFont()));
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+QWidget* WidgetOf(const TControl* control) {
+  return control ? control->widget : nullptr;
+}
+
+TControl* ControlOf(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    QVariant v = w->property("vclControl");
+    if (v.isValid()) return static_cast<TControl*>(v.value<void*>());
+  }
+  return nullptr;
+}

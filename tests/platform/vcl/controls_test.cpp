@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include "platform/vcl/vcl.h"
+
+namespace {
+
+struct Counter {
+  int clicks = 0;
+  TNotifyEvent Handler() {
+    return [this](TObject*) { ++clicks; };
+  }
+};
+
+}  // namespace
+
+TEST(Handlers, SettingStateInCodeRunsTheHandlerOnlyOnARealChange) {
+  TForm form(nullptr);
+  auto* box = new TCheckBox(&form);
+  box->SetParent(&form);
+  Counter c;
+  box->OnClick = c.Handler();
+  box->SetChecked(false);
+  EXPECT_EQ(c.clicks, 0);
+  box->SetChecked(true);
+  box->SetChecked(true);
+  EXPECT_EQ(c.clicks, 1);
+  box->SetChecked(false);
+  EXPECT_EQ(c.clicks, 2);
+
+  TNotifyEvent saved = box->OnClick;  // detached while set, then attached again
+  box->OnClick = nullptr;
+  box->SetChecked(true);
+  box->OnClick = saved;
+  EXPECT_EQ(c.clicks, 2);
+  box->SetChecked(false);
+  EXPECT_EQ(c.clicks, 3);
+}
+
+TEST(Handlers, RadioButtonsRunTheirClickWhenBecomingChecked) {
+  TForm form(nullptr);
+  auto* a = new TRadioButton(&form);
+  auto* b = new TRadioButton(&form);
+  a->SetParent(&form);
+  b->SetParent(&form);
+  Counter ca, cb;
+  a->OnClick = ca.Handler();
+  b->OnClick = cb.Handler();
+  a->SetChecked(true);
+  b->SetChecked(true);
+  EXPECT_FALSE(a->Checked());
+  EXPECT_EQ(ca.clicks, 1);
+  EXPECT_EQ(cb.clicks, 1);
+  b->SetChecked(true);
+  EXPECT_EQ(cb.clicks, 1);
+  b->SetChecked(false);  // code may uncheck the last checked button
+  EXPECT_FALSE(b->Checked());
+  EXPECT_EQ(cb.clicks, 1);
+  EXPECT_EQ(ca.clicks, 1);
+}
+
+TEST(Handlers, RadioGroupClicksOnSelectionChangesAndItemsResetIt) {
+  TForm form(nullptr);
+  auto* group = new TRadioGroup(&form);
+  group->SetParent(&form);
+  group->SetBounds(0, 0, 200, 100);
+  for (const char* s : {"Type", "OS/Platform", "Company", "Name"}) group->Items()->Add(s);
+  Counter c;
+  group->OnClick = c.Handler();
+  EXPECT_EQ(group->ItemIndex(), -1);
+  group->SetItemIndex(2);
+  group->SetItemIndex(2);
+  EXPECT_EQ(c.clicks, 1);
+  EXPECT_EQ(group->ItemIndex(), 2);
+  group->SetItemIndex(0);
+  EXPECT_EQ(c.clicks, 2);
+  group->SetItemIndex(-1);
+  EXPECT_EQ(group->ItemIndex(), -1);
+  EXPECT_EQ(c.clicks, 2);
+  group->SetItemIndex(1);
+  group->Items()->Clear();
+  for (const char* s : {"Once", "Startup"}) group->Items()->Add(s);
+  EXPECT_EQ(group->ItemIndex(), -1);
+  EXPECT_EQ(c.clicks, 3);
+}
+
+TEST(Handlers, EditTextRunsOnChangeWhenTheTextChanges) {
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  std::vector<String> seen;
+  edit->OnChange = [&](TObject*) { seen.push_back(edit->Text()); };
+  edit->SetText("8080");
+  edit->SetText("8080");
+  edit->SetText("");
+  EXPECT_EQ(seen, (std::vector<String>{"8080", ""}));
+}
+
+TEST(Handlers, ChangeHandlerMaySetTheTextAgain) {
+  TForm form(nullptr);
+  auto* edit = new TMaskEdit(&form);
+  edit->SetParent(&form);
+  edit->SetEditMask("00000;1; ");
+  int runs = 0;
+  edit->OnChange = [&](TObject*) {
+    ++runs;
+    if (Trim(edit->Text()).empty()) edit->SetText("25");
+  };
+  edit->SetText("");
+  edit->SetText("7");
+  edit->SetText("");
+  EXPECT_EQ(Trim(edit->Text()), "25");
+  EXPECT_EQ(runs, 3);  // "7", "", then "25"
+}
+
+TEST(MaskEdit, KeepsEveryPositionOfTheMask) {
+  TForm form(nullptr);
+  auto* edit = new TMaskEdit(&form);
+  edit->SetParent(&form);
+  edit->SetEditMask("00000;1; ");
+  struct Case {
+    const char* set;
+    const char* shown;
+  } cases[] = {{"25", "25   "}, {"65535", "65535"}, {"", "     "},
+               {"8080", "8080 "}, {"2 5", "2 5  "}, {"123456", "12345"}};
+  for (const Case& c : cases) {
+    edit->SetText(c.set);
+    EXPECT_EQ(edit->Text(), c.shown) << c.set;
+  }
+}
+
+TEST(Label, SizesItselfToItsTextAndFont) {
+  TForm form(nullptr);
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  label->SetLeft(10);
+  label->SetCaption("Warning");
+  int warning = label->Width();
+  label->SetCaption("Information");
+  EXPECT_GT(label->Width(), warning);
+  EXPECT_GE(label->Height(), 12);
+  EXPECT_LE(label->Height(), 15);
+  int normal = label->Width();
+  label->Font()->SetStyle(fsBold);
+  label->Font()->SetName("Arial");
+  label->Font()->SetHeight(-21);
+  EXPECT_GT(label->Width(), normal * 3 / 2);
+  EXPECT_GE(label->Height(), 21);
+  EXPECT_EQ(label->Left(), 10);
+  label->SetCaption("");
+  EXPECT_EQ(label->Width(), 0);
+}
+
+TEST(Label, DesignedTextsFitTheirPlacesAtEightPoints) {
+  // Pairs of labels the windows place side by side: the first must end
+  // before the second starts.
+  struct Case {
+    const char* text;
+    int left, next;
+  } cases[] = {{"Web site :", 406, 462}, {"Email : ", 414, 454}};
+  TForm form(nullptr);
+  for (const Case& c : cases) {
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetLeft(c.left);
+    label->SetCaption(c.text);
+    EXPECT_LE(label->Left() + label->Width(), c.next) << c.text;
+  }
+}
+
+TEST(ProgressBar, PositionStaysWithinTheRange) {
+  TForm form(nullptr);
+  auto* bar = new TProgressBar(&form);
+  bar->SetPosition(1);
+  bar->SetMin(1);
+  bar->SetMax(17);
+  EXPECT_EQ(bar->Position(), 1);
+  bar->SetPosition(18);
+  EXPECT_EQ(bar->Position(), 17);
+  bar->SetPosition(0);
+  EXPECT_EQ(bar->Position(), 1);
+}
+
+TEST(ListBox, DeletingTheSelectedEntryLeavesNoSelection) {
+  TForm form(nullptr);
+  auto* list = new TListBox(&form);
+  list->SetParent(&form);
+  for (const char* s : {"a", "b", "c"}) list->Items()->Add(s);
+  list->SetItemIndex(1);
+  list->Items()->Delete(1);
+  EXPECT_EQ(list->ItemIndex(), -1);
+  EXPECT_EQ(list->Items()->Count(), 2);
+  list->SetItemIndex(1);
+  list->Items()->Delete(0);
+  EXPECT_EQ(list->Items()->Strings(list->ItemIndex()), "c");
+}

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "platform/vcl/responder.h"
+#include "platform/vcl/vcl.h"
+
+namespace {
+
+const char* const QuestionForm = R"(
+object Question: TQuestion
+  BorderStyle = bsDialog
+  Caption = 'Question'
+  ClientWidth = 240
+  ClientHeight = 90
+  Position = poScreenCenter
+  OnShow = FormShow
+  OnActivate = FormActivate
+  OnClose = FormClose
+  object Edit1: TEdit
+    Left = 8
+    Top = 8
+  end
+  object ButtOK: TBitBtn
+    Left = 40
+    Top = 56
+    Width = 75
+    Height = 25
+    Kind = bkOK
+    OnClick = ButtOKClick
+  end
+  object ButtCanc: TBitBtn
+    Left = 128
+    Top = 56
+    Width = 75
+    Height = 25
+    Kind = bkCancel
+  end
+end
+)";
+
+class TQuestion : public TForm {
+  VCL_CLASS(TQuestion)
+ public:
+  explicit TQuestion(TComponent* Owner) : TForm(Owner) {
+    LoadDescription(QuestionForm,
+                    {VCL_FIELD(Edit1), VCL_FIELD(ButtOK), VCL_FIELD(ButtCanc),
+                     VCL_HANDLER(TQuestion, FormShow), VCL_HANDLER(TQuestion, FormActivate),
+                     VCL_HANDLER(TQuestion, FormClose), VCL_HANDLER(TQuestion, ButtOKClick)});
+  }
+  TEdit* Edit1 = nullptr;
+  TBitBtn* ButtOK = nullptr;
+  TBitBtn* ButtCanc = nullptr;
+  std::vector<String> events;
+  bool refuseOk = false;
+  TCloseAction closeAction = caHide;
+
+  void FormShow(TObject*) { events.push_back("show"); }
+  void FormActivate(TObject*) { events.push_back("activate"); }
+  void FormClose(TObject*, TCloseAction& action) {
+    events.push_back("close");
+    if (closeAction != caHide) action = closeAction;
+  }
+  void ButtOKClick(TObject*) {
+    events.push_back("ok");
+    if (refuseOk) SetModalResult(0);  // stays open, as a failed check does
+  }
+};
+
+}  // namespace
+
+TEST(ShowModal, ResultsOfButtonsKeysAndTheCloseBox) {
+  struct Case {
+    const char* how;
+    ModalResponder::Answer answer;
+    int result;
+  } cases[] = {
+      {"OK button", ModalResponder::Click("ButtOK"), mrOk},
+      {"Cancel button", ModalResponder::Click("ButtCanc"), mrCancel},
+      {"Enter on the edit", [](TForm& f) { PressKey(f, VK_RETURN); }, mrOk},
+      {"Escape", [](TForm& f) { PressKey(f, VK_ESCAPE); }, mrCancel},
+      {"Enter on the focused Cancel",
+       [](TForm& f) {
+         f.Find<TBitBtn>("ButtCanc")->SetFocus();
+         PressKey(f, VK_RETURN);
+       },
+       mrCancel},
+      {"close box", ModalResponder::CloseBox(), mrCancel},
+      {"result 6 set", ModalResponder::Result(mrYes), mrYes},
+  };
+  for (const Case& c : cases) {
+    TQuestion form(nullptr);
+    ModalResponder responder;
+    responder.Then([&](TForm& f) {
+      f.Find<TEdit>("Edit1")->SetFocus();
+      c.answer(f);
+    });
+    EXPECT_EQ(form.ShowModal(), c.result) << c.how;
+    EXPECT_FALSE(form.Visible()) << c.how;
+    EXPECT_EQ(responder.Unanswered(), 0) << c.how;
+  }
+}
+
+TEST(ShowModal, ShowActivateEachTimeAndCloseOnEveryEnd) {
+  TQuestion form(nullptr);
+  ModalResponder responder;
+  responder.Always(ModalResponder::Click("ButtOK"));
+  form.ShowModal();
+  form.ShowModal();
+  std::vector<String> expected = {"show", "activate", "ok", "close",
+                                  "show", "activate", "ok", "close"};
+  EXPECT_EQ(form.events, expected);
+  EXPECT_EQ(responder.Seen(), (std::vector<String>{"Question", "Question"}));
+}
+
+TEST(ShowModal, ResultZeroAndCloseActionNoneKeepTheDialogOpen) {
+  TQuestion form(nullptr);
+  form.refuseOk = true;
+  ModalResponder responder;
+  responder.Then(ModalResponder::Click("ButtOK"))
+      .Then([&](TForm& f) {
+        EXPECT_TRUE(f.Visible());
+        form.refuseOk = false;
+        form.closeAction = caNone;
+        f.Find<TButton>("ButtOK")->Click();
+      })
+      .Then([&](TForm& f) {
+        form.closeAction = caHide;
+        f.Find<TButton>("ButtCanc")->Click();
+      });
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(responder.Answered(), 3);
+}
+
+TEST(ShowModal, GreyedCloseItemStopsTheCloseBox) {
+  TQuestion form(nullptr);
+  form.SetCloseItemEnabled(false);
+  ModalResponder responder;
+  responder.Then(ModalResponder::CloseBox()).Then([](TForm& f) {
+    EXPECT_TRUE(f.Visible());
+    f.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+}
+
+TEST(ShowModal, UnansweredDialogEndsWithCancelInsteadOfHanging) {
+  TQuestion form(nullptr);
+  ModalResponder responder;
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(responder.Unanswered(), 1);
+}
+
+class TProbe : public TForm {
+  VCL_CLASS(TProbe)
+ public:
+  explicit TProbe(TComponent* Owner) : TForm(Owner) { seenSelf = Global == this; }
+  static TProbe* Global;
+  bool seenSelf = false;
+};
+TProbe* TProbe::Global = nullptr;
+
+TEST(Application, CreateFormSetsTheReferenceBeforeTheConstructor) {
+  Application->CreateForm(TProbe::Global);
+  EXPECT_TRUE(TProbe::Global->seenSelf);
+  EXPECT_EQ(Application->MainForm(), TProbe::Global);
+  EXPECT_EQ(TProbe::Global->Owner(), Application);
+  delete TProbe::Global;
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
