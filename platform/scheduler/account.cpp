@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr DWORD ERROR_NONE_MAPPED = 1332;
-
 bool LookUp(const std::string& name, uid_t* uid, std::string* canonical) {
     std::vector<char> buffer(16384);
     passwd entry{};

@@ -6,6 +6,8 @@
 #include <string>
 #include <sys/types.h>
 
+constexpr DWORD ERROR_NONE_MAPPED = 1332;
+
 struct CronAccount {
     std::string user;
     uid_t uid = 0;

@@ -178,6 +178,10 @@ HRESULT CronScheduler::Delete(LPCWSTR name) {
     hr = ResolveAccount(record.account, config_.callerUid, &account);
     if (SUCCEEDED(hr))
         hr = SetCronEntry(config_, account.user, file, "");
+    // Cron runs nothing for an account that is gone; root may then remove
+    // its item, or its name could never be used again.
+    if (hr == HRESULT_FROM_WIN32(ERROR_NONE_MAPPED) && config_.callerUid == 0)
+        hr = S_OK;
     if (FAILED(hr))
         return hr;
     return unlink(file.c_str()) == 0 ? S_OK : FromErrno(errno);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <pwd.h>
 #include <unistd.h>
 #include <utmpx.h>
 
@@ -11,6 +12,14 @@ namespace {
 
 long DateNumber(int year, int month, int day) {
     return (static_cast<long>(year) * 100 + month) * 100 + day;
+}
+
+bool RunsAsCurrentUser(const WorkItemRecord& item) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+    return found != nullptr && item.account == found->pw_name;
 }
 
 } // namespace
@@ -61,6 +70,9 @@ std::vector<std::string> WorkItemCommand(const WorkItemRecord& item) {
 int RunWorkItemFile(const std::string& file, const std::string& loginRecords) {
     WorkItemRecord item;
     if (!ReadWorkItemFile(file, &item) || item.application.empty())
+        return 1;
+    // An entry left in another account's crontab must not run this item.
+    if (!RunsAsCurrentUser(item))
         return 1;
     std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <utmpx.h>
 
 namespace {
@@ -24,6 +26,7 @@ std::tm Day(int year, int month, int day) {
 WorkItemRecord Item(TASK_TRIGGER_TYPE type, int64_t logonSeen = 0) {
     WorkItemRecord item;
     item.application = "/bin/true";
+    item.account = getpwuid(getuid())->pw_name;
     item.hasTrigger = true;
     item.trigger = BaseTrigger(type, 6, 30); // begins 16 December 2026
     item.logonSeen = logonSeen;
@@ -129,6 +132,12 @@ TEST_F(Runner, RunsTheBatchFileInItsWorkingDirectory) {
 TEST_F(Runner, RunsNothingBeforeTheBeginDate) {
     item.trigger.wBeginYear = 2999;
     EXPECT_EQ(Run(), 0);
+    EXPECT_FALSE(FileExists(dir + "/ran.txt"));
+}
+
+TEST_F(Runner, AnItemOfAnotherAccountRunsNothing) {
+    item.account = "nobody";
+    EXPECT_EQ(Run(), 1);
     EXPECT_FALSE(FileExists(dir + "/ran.txt"));
 }
 

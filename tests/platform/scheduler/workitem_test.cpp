@@ -125,6 +125,24 @@ TEST_F(WorkItemTest, ANamedAccountGetsTheEntryAndOwnsItsItem) {
     EXPECT_FALSE(FileExists(env.SpoolFile("nobody")));
 }
 
+TEST_F(WorkItemTest, RootMayDeleteTheItemOfAnAccountThatIsGone) {
+    ASSERT_TRUE(Open());
+    spec.account = u"nobody";
+    ASSERT_EQ(SaveItem(scheduler, u"KorvaneUpdateTask", spec), S_OK);
+    const std::string job = env.JobFile("KorvaneUpdateTask");
+    std::string text = ReadWholeFile(job);
+    text.replace(text.find("Account=nobody"), 14, "Account=no-such-kv-user");
+    WriteWholeFile(job, text, 0600);
+
+    env.config.callerUid = UidOf("nobody");
+    ITaskScheduler* other = env.Open();
+    EXPECT_EQ(other->Delete(u"KorvaneUpdateTask"), kUnknownAccount);
+    other->Release();
+    EXPECT_TRUE(FileExists(job));
+    EXPECT_EQ(scheduler->Delete(u"KorvaneUpdateTask"), S_OK);
+    EXPECT_FALSE(FileExists(job));
+}
+
 TEST_F(WorkItemTest, NoAccountInformationRunsAsTheCaller) {
     ASSERT_TRUE(Open());
     spec.account = nullptr;
