@@ -16,8 +16,11 @@ constexpr size_t kAuthBufferSize = 1024;
 // Largest text whose base64 form fits a buffer of kAuthTextSize bytes.
 constexpr size_t kLargestEncodable = (kAuthTextSize - 1) / 4 * 3;
 
+// The base64 text with its NUL, or false when the two do not fit.
 bool Encode(const std::string& text, char* out) {
-    return Base64Encode(text.data(), text.size(), out, kAuthTextSize, nullptr) == 0;
+    size_t length = 0;
+    return Base64Encode(text.data(), text.size(), out, kAuthTextSize, &length) == 0 &&
+           length < kAuthTextSize;
 }
 
 int Exchange(BufferedSocket* connection, const char* command, char* reply, int classBase) {

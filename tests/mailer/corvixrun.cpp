@@ -2,20 +2,38 @@
 
 #include "platform/win/exitstatus.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <map>
 #include <sstream>
 #include <stdexcept>
-#include <sys/resource.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 std::string CorvixPath() {
     return std::string(KV_PROG_DIR) + "/corvix";
+}
+
+std::vector<std::string>
+MailArgs(const std::string& body, const std::string& port, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{
+        "-b", body, "-s", "s", "-f", "a@x", "-r", "b@x", "-X", "127.0.0.1", "-P", port};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+std::vector<std::string>
+MailArgs(const std::string& body, int port, const std::vector<std::string>& extra) {
+    return MailArgs(body, std::to_string(port), extra);
 }
 
 std::string ReadWholeFile(const std::string& path) {
@@ -83,13 +101,24 @@ void Plan(const std::vector<std::string>& args,
     plan->Envp.push_back(nullptr);
 }
 
-[[noreturn]] void ExecChild(ChildPlan* plan, long fileLimit, int outFd, int errFd) {
+// Makes every socket() of the process fail, as on a system without sockets.
+void DenySockets() {
+    static sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAFNOSUPPORT),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    static sock_fprog program{sizeof filter / sizeof filter[0], filter};
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program);
+}
+
+[[noreturn]] void ExecChild(ChildPlan* plan, bool denySockets, int outFd, int errFd) {
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
-    if (fileLimit > 0) {
-        rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
+    if (denySockets)
+        DenySockets();
     ::execve(plan->Argv[0], plan->Argv.data(), plan->Envp.data());
     ::_exit(127);
 }
@@ -111,7 +140,7 @@ CorvixResult RunCorvix(const std::vector<std::string>& args, const CorvixOptions
     auto start = std::chrono::steady_clock::now();
     pid_t child = ::fork();
     if (child == 0)
-        ExecChild(&plan, options.FileLimit, outFd, errFd);
+        ExecChild(&plan, options.DenySockets, outFd, errFd);
     ::close(statusWrite);
     ::close(outFd);
     ::close(errFd);

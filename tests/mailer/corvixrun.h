@@ -14,10 +14,17 @@ struct CorvixResult {
 
 struct CorvixOptions {
     std::map<std::string, std::string> Environment; // added to the test's own
-    long FileLimit = 0;                             // RLIMIT_NOFILE for the child when > 0
+    bool DenySockets = false;                       // the child cannot create sockets
     bool NoArguments = false;                       // argc 1: the program name alone
 };
 
+// Body, subject "s", sender a@x, recipient b@x and the loopback server at port,
+// then the extra arguments.
+std::vector<std::string> MailArgs(const std::string& body,
+                                  const std::string& port,
+                                  const std::vector<std::string>& extra = {});
+std::vector<std::string>
+MailArgs(const std::string& body, int port, const std::vector<std::string>& extra = {});
 CorvixResult RunCorvix(const std::vector<std::string>& args, const CorvixOptions& options = {});
 std::string CorvixPath();
 

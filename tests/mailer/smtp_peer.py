@@ -60,7 +60,9 @@ def main():
 
     def authenticator(server, session, envelope, mechanism, data):
         ok = isinstance(data, LoginPassword) and data.login == user and data.password == secret
-        return AuthResult(success=ok, auth_data=data if ok else None)
+        if ok:
+            return AuthResult(success=True, auth_data=data)
+        return AuthResult(success=False, handled=False)
 
     port = free_port()
     controller = Controller(handler, hostname="127.0.0.1", port=port, auth_require_tls=False,

@@ -1,0 +1,177 @@
+// corvix against scripted peers that misbehave: each case is a script, the
+// client lines the peer must see, and the exit status with its info text.
+#include "corvixrun.h"
+#include "scriptedserver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Case {
+    const char* name;
+    Script script;
+    std::vector<std::string> extraArgs;
+    int status;
+    std::string info; // expected between the quotes of the info line
+    Lines transcript; // the client's lines, data lines included
+};
+
+Script Greeting(const std::string& greeting, std::vector<ScriptRule> rules = {}) {
+    Script s;
+    s.Greeting = greeting;
+    s.Rules = std::move(rules);
+    return s;
+}
+
+Script Opening(Script::Start start, const std::string& greeting = "") {
+    Script s;
+    s.Opening = start;
+    s.Greeting = greeting;
+    return s;
+}
+
+const Lines kData = {"DATA", "From: a@x", "From-Addr: a@x", "Subject: s"};
+
+std::string InfoLine(const std::string& err) {
+    size_t at = err.find("Error info    = \"");
+    if (at == std::string::npos)
+        return "<no report>";
+    std::string rest = err.substr(at + 17);
+    return rest.substr(0, rest.rfind("\"\n"));
+}
+
+CorvixResult RunCase(const Case& c, ScriptedServer& server, const std::string& body) {
+    std::vector<std::string> args =
+        MailArgs(body, server.Port(), {"-r", "c@x", "-r", "d@x", "-D", "me"});
+    args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+    return RunCorvix(args);
+}
+
+TEST(Hostile, Peers) {
+    // 60 lines of 50 characters: over 2047 characters in all.
+    auto longReply = [](const std::string& code) {
+        std::string reply;
+        for (int i = 0; i < 60; ++i)
+            reply += code + "-" + std::string(46, char('a' + i % 26)) + "\r\n";
+        return reply + code + " last\r\n";
+    };
+    // The reply is kept cut at 2047 characters, and the report holding it is
+    // cut again to its own 2047.
+    const std::string infoStart =
+        "Error code    = 303\nError message = \"SMTP server error response\"\nError info    = \"";
+    const std::string shown =
+        (infoStart + longReply("550").substr(0, 2047)).substr(0, 2047).substr(infoStart.size()) +
+        "\n";
+
+    const Case cases[] = {
+        {"554 greeting", Greeting("554 no service\r\n"), {}, 303, "554 no service", {}},
+        {"close before greeting", Opening(Script::kClose), {}, 317, "", {}},
+        {"close in mid-line", Opening(Script::kClose, "220 half a li"), {}, 317, "", {}},
+        {"greeting without digits", Greeting("hello there\r\n"), {}, 301, "hello there", {}},
+        {"multi-line greeting",
+         Greeting("220-one\r\n220-two\r\n220 three\r\n"),
+         {},
+         0,
+         "",
+         {"HELO me", "MAIL FROM:<a@x>"}},
+        {"HELO refused",
+         Greeting("220 hi\r\n", {{"HELO", "501-bad\r\n501 domain\r\n"}}),
+         {},
+         303,
+         "501-bad\r\n501 domain",
+         {"HELO me", "QUIT"}},
+        {"EHLO refused, no HELO tried",
+         Greeting("220 hi\r\n", {{"EHLO", "502 no\r\n"}}),
+         {"-h", "other"},
+         303,
+         "502 no",
+         {"EHLO me", "QUIT"}},
+        {"second recipient refused",
+         Greeting("220 hi\r\n", {{"RCPT TO:<c@x>", "550 no such user\r\n"}}),
+         {},
+         303,
+         "550 no such user",
+         {"HELO me", "MAIL FROM:<a@x>", "RCPT TO:<b@x>", "RCPT TO:<c@x>", "QUIT"}},
+        {"DATA answered 250",
+         Greeting("220 hi\r\n", {{"DATA", "250 what\r\n"}}),
+         {},
+         303,
+         "250 what",
+         {"HELO me",
+          "MAIL FROM:<a@x>",
+          "RCPT TO:<b@x>",
+          "RCPT TO:<c@x>",
+          "RCPT TO:<d@x>",
+          "DATA",
+          "QUIT"}},
+        {"end of data refused",
+         Greeting("220 hi\r\n", {{".", "552 too big\r\n"}}),
+         {},
+         303,
+         "552 too big",
+         {}},
+        {"MAIL FROM reply without digits",
+         Greeting("220 hi\r\n", {{"MAIL", "ok!\r\n"}}),
+         {},
+         301,
+         "ok!",
+         {"HELO me", "MAIL FROM:<a@x>", "QUIT"}},
+        {"reply over 2047 characters",
+         Greeting("220 hi\r\n", {{"HELO", longReply("250")}}),
+         {},
+         0,
+         "",
+         {"HELO me", "MAIL FROM:<a@x>"}},
+        {"refusal over 2047 characters is cut",
+         Greeting("220 hi\r\n", {{"HELO", longReply("550")}}),
+         {},
+         303,
+         shown,
+         {"HELO me", "QUIT"}},
+        {"endless continuation lines",
+         Greeting("220 hi\r\n", {{"HELO", "250-x\r\n", ScriptRule::kFlood}}),
+         {},
+         317,
+         "",
+         {"HELO me", "QUIT"}},
+        {"QUIT refused after success",
+         Greeting("220 hi\r\n", {{"QUIT", "500 eh\r\n"}}),
+         {},
+         0,
+         "",
+         {}},
+        {"recipient refused, then QUIT refused",
+         Greeting("220 hi\r\n", {{"RCPT", "550 nobody\r\n"}, {"QUIT", "500 eh\r\n"}}),
+         {},
+         303,
+         "550 nobody",
+         {"HELO me", "MAIL FROM:<a@x>", "RCPT TO:<b@x>", "QUIT"}},
+    };
+    TempDir dir;
+    std::string body = dir.File("body.txt", "hi\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer server(c.script);
+        CorvixResult r = RunCase(c, server, body);
+        EXPECT_EQ(r.Status, c.status) << r.Err;
+        EXPECT_EQ(r.Out, "");
+        if (c.status != 0) {
+            EXPECT_EQ(InfoLine(r.Err), c.info);
+        }
+        Lines seen = server.Transcript();
+        if (!c.transcript.empty()) {
+            Lines head(seen.begin(), seen.begin() + std::min(seen.size(), c.transcript.size()));
+            EXPECT_EQ(head, c.transcript);
+            if (c.status != 0) {
+                EXPECT_EQ(seen.size(), c.transcript.size());
+            }
+        }
+        if (c.script.Greeting.rfind("554", 0) == 0 || c.script.Opening != Script::kGreet) {
+            EXPECT_TRUE(seen.empty()); // no QUIT after a failed greeting
+        }
+    }
+}
+
+} // namespace
