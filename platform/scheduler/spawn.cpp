@@ -131,6 +131,8 @@ SpawnResult RunDetached(const std::vector<std::string>& args) {
     posix_spawn_file_actions_init(&actions);
     for (int fd = 0; fd < 3; ++fd)
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    // A daemon would otherwise keep the caller's open files for good.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::vector<char*> argv = Argv(args);
     pid_t pid = 0;
     result.error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);

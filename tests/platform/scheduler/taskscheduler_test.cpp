@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <string>
@@ -362,6 +363,23 @@ TEST_F(ServiceProbe, AStoppedDaemonIsStartedOnlyByRoot) {
     Caller("root");
     EXPECT_EQ(StartSchedulerServiceFor(2), 0);
     EXPECT_TRUE(Started());
+}
+
+TEST_F(ServiceProbe, TheStartedDaemonKeepsNoneOfTheCallersFiles) {
+    Running(false);
+    const std::string daemon = env.root + "/cron";
+    env.config.cronDaemon = daemon;
+    SetSchedulerConfig(env.config);
+    WriteWholeFile(daemon,
+                   "#!/bin/sh\n[ -e /proc/$$/fd/57 ] && echo leaked > '" + env.root + "/fd'\n"
+                   "echo checked >> '" + env.root + "/fd'\n",
+                   0755);
+    const int inherited = open("/dev/null", O_RDONLY);
+    ASSERT_EQ(dup2(inherited, 57), 57);
+    EXPECT_EQ(StartSchedulerServiceFor(2), 0);
+    close(57);
+    close(inherited);
+    EXPECT_EQ(ReadWholeFile(env.root + "/fd"), "checked\n");
 }
 
 TEST_F(ServiceProbe, ADaemonThatCannotStartGivesItsError) {
