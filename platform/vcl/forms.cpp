@@ -37,6 +37,11 @@ E EnumByName(const DescValue& v, std::initializer_list<std::pair<const char*, E>
   throw EDescriptionError("unknown value " + v.AsIdent());
 }
 
+// The offscreen platform has no stacking and says so on every raise.
+void RaiseWindow(QWidget* window) {
+  if (QGuiApplication::platformName() != "offscreen") window->raise();
+}
+
 }  // namespace
 
 FormWindow::FormWindow(TForm* f) : QWidget(nullptr), form(f) {
@@ -188,14 +193,14 @@ void TForm::DoShow() {
   Place();
   if (OnShow) OnShow(this);
   window->show();
-  window->raise();
+  RaiseWindow(window);
   window->activateWindow();
   if (OnActivate) OnActivate(this);
 }
 
 void TForm::SetVisible(bool value) {
   if (value == Visible()) {
-    if (value) window->raise();
+    if (value) RaiseWindow(window);
     return;
   }
   TWinControl::SetVisible(value);
