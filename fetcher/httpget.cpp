@@ -13,8 +13,18 @@
 #include <unistd.h>
 
 namespace {
+
 const size_t kMaxUrlLength = 1024;
+
+// Reads of 10240 bytes keep a self-tuning receive buffer small and the
+// sender waiting; a fixed large one lets a big transfer run at full speed.
+// A refusal only costs speed.
+void TuneReceiveBuffer(int socketHandle) {
+    int size = 4 << 20;
+    setsockopt(socketHandle, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
 }
+
+} // namespace
 
 int64_t HttpClient::Get(const char* url) {
     totalReceived = 0;
@@ -103,6 +113,7 @@ bool HttpClient::Connect(uint32_t address) {
     }
     if (!SetSocketOptions())
         return false;
+    TuneReceiveBuffer(socketHandle);
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_port = htons(static_cast<uint16_t>(port));

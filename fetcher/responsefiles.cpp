@@ -8,9 +8,10 @@ const char kHeadEnd[] = "\r\n\r\n";
 } // namespace
 
 ResponseFiles::ResponseFiles(const char* headFileName, const char* bodyFileName)
-    : headFile(Open(headFileName)), bodyFile(Open(bodyFileName)) {
+    : bodyBuffer(kFileBufferSize), headFile(Open(headFileName)), bodyFile(Open(bodyFileName)) {
+    // Large writes keep a big download from costing one system call a chunk.
     if (bodyFile != nullptr)
-        std::setvbuf(bodyFile, nullptr, _IOFBF, kFileBufferSize);
+        std::setvbuf(bodyFile, bodyBuffer.data(), _IOFBF, bodyBuffer.size());
 }
 
 ResponseFiles::~ResponseFiles() {

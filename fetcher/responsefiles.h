@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class ResponseFiles {
 public:
@@ -43,6 +44,7 @@ private:
     void Write(FILE* file, const char* data, size_t count);
     void CloseFile(FILE*& file);
 
+    std::vector<char> bodyBuffer; // before bodyFile: the stream writes into it
     FILE* headFile;
     FILE* bodyFile;
     std::string head;
