@@ -5,60 +5,86 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The whole of a log file in memory: mapped when it can be, else read.
-class LogContents {
+// A log file read in blocks of whole lines from its end towards its start, so
+// that a search for the last matching line reads no more than it must.
+class BlocksBackwards {
   public:
-    explicit LogContents(const char* fileName) {
-        int fd = open(fileName, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        open_ = true;
+    explicit BlocksBackwards(const char* fileName) : fd_(open(fileName, O_RDONLY | O_CLOEXEC)) {
         struct stat info {};
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-            void* map = mmap(
-                nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (map != MAP_FAILED) {
-                map_ = map;
-                size_ = static_cast<std::size_t>(info.st_size);
-                data_ = static_cast<const char*>(map);
-            }
-        }
-        if (map_ == nullptr)
-            ReadAll(fd);
-        close(fd);
+        if (fd_ >= 0 && fstat(fd_, &info) == 0)
+            unread_ = info.st_size;
     }
-    ~LogContents() {
-        if (map_ != nullptr)
-            munmap(map_, size_);
+    ~BlocksBackwards() {
+        if (fd_ >= 0)
+            close(fd_);
     }
-    LogContents(const LogContents&) = delete;
-    LogContents& operator=(const LogContents&) = delete;
+    BlocksBackwards(const BlocksBackwards&) = delete;
+    BlocksBackwards& operator=(const BlocksBackwards&) = delete;
 
-    bool IsOpen() const { return open_; }
-    const char* Data() const { return data_; }
-    std::size_t Size() const { return size_; }
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // The next earlier block: whole lines, each ending with its line feed
+    // except the file's unfinished last line. False at the file's start.
+    bool Next(const char*& begin, const char*& end) {
+        while (unread_ > 0 || !carry_.empty()) {
+            if (unread_ == 0) {
+                block_.swap(carry_);
+                carry_.clear();
+                return Give(block_.data(), begin, end);
+            }
+            if (!ReadEarlier())
+                return false;
+            const char* data = block_.data();
+            const void* feed = std::memchr(data, '\n', block_.size());
+            if (unread_ == 0 || feed == nullptr) {
+                carry_.swap(block_);
+                continue;
+            }
+            std::size_t head = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
+            carry_.assign(data, head);
+            return Give(data + head, begin, end);
+        }
+        return false;
+    }
 
   private:
-    void ReadAll(int fd) {
-        char chunk[65536];
-        ssize_t got;
-        while ((got = read(fd, chunk, sizeof chunk)) > 0)
-            copy_.append(chunk, static_cast<std::size_t>(got));
-        data_ = copy_.data();
-        size_ = copy_.size();
+    static constexpr off_t kBlockSize = 1 << 20;
+
+    bool Give(const char* data, const char*& begin, const char*& end) {
+        begin = data;
+        end = block_.data() + block_.size();
+        return true;
     }
 
-    bool open_ = false;
-    void* map_ = nullptr;
-    const char* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::string copy_;
+    // block_ = the next earlier piece of the file followed by the carried head.
+    bool ReadEarlier() {
+        off_t length = unread_ < kBlockSize ? unread_ : kBlockSize;
+        unread_ -= length;
+        block_.resize(static_cast<std::size_t>(length) + carry_.size());
+        std::memcpy(block_.data() + length, carry_.data(), carry_.size());
+        carry_.clear();
+        std::size_t done = 0;
+        while (done < static_cast<std::size_t>(length)) {
+            ssize_t got = pread(fd_,
+                                block_.data() + done,
+                                static_cast<std::size_t>(length) - done,
+                                unread_ + static_cast<off_t>(done));
+            if (got <= 0)
+                return false; // a read error counts as the start of the file
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    int fd_;
+    off_t unread_ = 0;
+    std::string block_;
+    std::string carry_;
 };
 
 struct Span {
@@ -125,19 +151,45 @@ bool ExitcodeText(const Span& line, Span& rest) {
     return true;
 }
 
+// The last line of a block that carries an exit code, found by searching the
+// block for the word's rare letter "x" rather than splitting every line.
+bool LastExitcodeLine(const char* begin, const char* end, Span& rest) {
+    bool found = false;
+    const char* p = begin;
+    while (const void* x = std::memchr(p, 'x', static_cast<std::size_t>(end - p))) {
+        const char* hit = static_cast<const char*>(x);
+        const void* before = memrchr(begin, '\n', static_cast<std::size_t>(hit - begin));
+        const void* after = std::memchr(hit, '\n', static_cast<std::size_t>(end - hit));
+        Span line{before ? static_cast<const char*>(before) + 1 : begin,
+                  after ? static_cast<const char*>(after) : end};
+        if (line.end > line.begin && line.end[-1] == '\r')
+            --line.end;
+        Span candidate{};
+        if (ExitcodeText(line, candidate)) {
+            rest = candidate;
+            found = true;
+        }
+        if (after == nullptr)
+            break;
+        p = static_cast<const char*>(after) + 1;
+    }
+    return found;
+}
+
 } // namespace
 
 // Only the last exit-code line counts, so the log is searched from its end. A
 // line without a text field is skipped: "kv.log" is never truncated, and one
 // damaged line must not decide every later run.
 int ReadExitCode(const char* fileName, int* exitCode) {
-    LogContents log(fileName);
-    if (!log.IsOpen())
+    BlocksBackwards blocks(fileName);
+    if (!blocks.IsOpen())
         return -1;
-    LinesBackwards lines(log.Data(), log.Size());
-    Span line{}, rest{};
-    while (lines.Next(line)) {
-        if (!ExitcodeText(line, rest))
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    Span rest{};
+    while (blocks.Next(begin, end)) {
+        if (!LastExitcodeLine(begin, end, rest))
             continue;
         int value = 0;
         if (ParseLeadingInt(rest.begin, rest.end, 10, value))
@@ -149,16 +201,20 @@ int ReadExitCode(const char* fileName, int* exitCode) {
 
 // The codes read with automatic base (0x hexadecimal, a leading 0 octal).
 int LastErrorCode(const char* fileName) {
-    LogContents log(fileName);
-    if (!log.IsOpen())
+    BlocksBackwards blocks(fileName);
+    if (!blocks.IsOpen())
         return -1;
-    LinesBackwards lines(log.Data(), log.Size());
-    Span line{}, code{};
-    while (lines.Next(line)) {
-        int value = 0;
-        if (FieldOf(line, 2, code) && ParseLeadingInt(code.begin, code.end, 0, value) &&
-            value > 100)
-            return value;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    while (blocks.Next(begin, end)) {
+        LinesBackwards lines(begin, static_cast<std::size_t>(end - begin));
+        Span line{}, code{};
+        while (lines.Next(line)) {
+            int value = 0;
+            if (FieldOf(line, 2, code) && ParseLeadingInt(code.begin, code.end, 0, value) &&
+                value > 100)
+                return value;
+        }
     }
     return -1;
 }

@@ -56,7 +56,7 @@ void WriteListing(const char* listFile, const std::vector<prodinfo>& list) {
     std::string name(listFile);
     std::size_t slash = name.rfind('/');
     name = (slash == std::string::npos ? std::string() : name.substr(0, slash + 1)) + "tmp.txt";
-    TextFileWriter out(name.c_str(), kListFileMode);
+    TextFileWriter out(name.c_str(), kListFileMode, false);
     for (const prodinfo& p : list)
         out.Printf("%d | %s | %s | %s \n", p.id, p.name, p.version, p.language);
     out.Commit();

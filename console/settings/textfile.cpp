@@ -40,7 +40,8 @@ mode_t CurrentUmask() {
 
 } // namespace
 
-TextFileWriter::TextFileWriter(const char* fileName, mode_t mode) : target_(fileName) {
+TextFileWriter::TextFileWriter(const char* fileName, mode_t mode, bool durable)
+    : target_(fileName), durable_(durable) {
     temporary_ = target_ + ".XXXXXX";
     int fd = mkstemp(temporary_.data());
     if (fd < 0) {
@@ -110,7 +111,7 @@ void TextFileWriter::Printf(const char* format, ...) {
 int TextFileWriter::Commit() {
     if (file_ == nullptr)
         return 1;
-    bool ok = !failed_ && std::fflush(file_) == 0 && fsync(fileno(file_)) == 0;
+    bool ok = !failed_ && std::fflush(file_) == 0 && (!durable_ || fsync(fileno(file_)) == 0);
     ok = (std::fclose(file_) == 0) && ok;
     file_ = nullptr;
     if (ok && std::rename(temporary_.c_str(), target_.c_str()) == 0) {

@@ -30,8 +30,9 @@ class TextLineReader {
 // to the target, which replaces the target only when every write succeeded.
 class TextFileWriter {
   public:
-    // mode is the permission of the new file before the umask applies.
-    TextFileWriter(const char* fileName, mode_t mode);
+    // mode is the permission of the new file before the umask applies. A
+    // durable file reaches the disk before it replaces the target.
+    TextFileWriter(const char* fileName, mode_t mode, bool durable = true);
     ~TextFileWriter();
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
@@ -51,4 +52,5 @@ class TextFileWriter {
     std::string temporary_;
     FILE* file_ = nullptr;
     bool failed_ = false;
+    bool durable_;
 };

@@ -164,3 +164,42 @@ TEST(LastErrorCode, LastCodeAbove100) {
     TestDir dir;
     EXPECT_EQ(-1, LastErrorCode(dir.File("missing.log").c_str()));
 }
+
+namespace {
+
+// Event lines of exactly the given total length (at least 16 bytes).
+std::string Filler(std::size_t bytes) {
+    const std::string line = "t |    003|Event         |" + std::string(70, 'f') + "\r\n";
+    std::string all;
+    while (bytes - all.size() >= line.size() + 16)
+        all += line;
+    std::size_t left = bytes - all.size();
+    all += "t |    004|e|" + std::string(left - 15, 'g') + "\r\n";
+    return all;
+}
+
+} // namespace
+
+// The logs are read from their end in blocks of 1 MiB: lines that cross a
+// block's edge, and lines longer than a block, must count whole.
+TEST(LogReaders, LinesAcrossReadBlocks) {
+    const std::size_t kBlock = 1 << 20;
+    const std::string exitLine = "t |       |Informations  |Exitcode: 9\r\n";
+    const std::string errorLine = "t |    113|Error         |x\r\n";
+    for (std::size_t shift : {0, 1, 5, 20, 38, 39, 40, 41, 60}) {
+        std::string log = Filler(3000) + errorLine + exitLine + Filler(kBlock - shift);
+        TestDir dir;
+        std::string file = dir.Write("kv.log", log);
+        int code = -1;
+        EXPECT_EQ(9, ReadExitCode(file.c_str(), &code)) << "shift " << shift;
+        EXPECT_EQ(113, LastErrorCode(file.c_str())) << "shift " << shift;
+    }
+    std::string longText(kBlock + kBlock / 2, 'Q');
+    std::string log =
+        errorLine + "t |    112|E|" + longText + "Exitcode: 4\r\n" + Filler(2 * kBlock);
+    TestDir dir;
+    std::string file = dir.Write("kv.log", log);
+    int code = -1;
+    EXPECT_EQ(4, ReadExitCode(file.c_str(), &code));
+    EXPECT_EQ(112, LastErrorCode(file.c_str()));
+}
