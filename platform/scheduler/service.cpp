@@ -5,10 +5,10 @@
 #include "platform/win/lasterror.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
-#include <fstream>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -29,15 +29,19 @@ Handle* AsHandle(SC_HANDLE handle, Kind kind) {
     return h;
 }
 
-bool CronRunning(const SchedulerConfig& config) {
-    std::ifstream in(config.cronPidFile);
-    long pid = 0;
-    if (!(in >> pid) || pid <= 0)
-        return false;
-    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-}
-
 } // namespace
+
+// The daemon holds an exclusive lock on its pid file while it runs; a pid
+// file left behind by a daemon that was killed holds none, whatever process
+// may since have taken its number.
+bool CronDaemonRunning(const std::string& pidFile) {
+    int fd = open(pidFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool locked = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    close(fd);
+    return locked;
+}
 
 SC_HANDLE OpenSCManagerA(const char* machine, const char* database, DWORD access) {
     if ((machine != nullptr && *machine != '\0') || (database != nullptr && *database != '\0')) {
@@ -71,7 +75,7 @@ BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
     }
     *status = SERVICE_STATUS{};
     status->dwServiceType = 0x20; // a service sharing its process, as the platform reports it
-    status->dwCurrentState = CronRunning(CurrentSchedulerConfig()) ? SERVICE_RUNNING : SERVICE_STOPPED;
+    status->dwCurrentState = CronDaemonRunning(CurrentSchedulerConfig().cronPidFile) ? SERVICE_RUNNING : SERVICE_STOPPED;
     return TRUE;
 }
 
@@ -84,7 +88,7 @@ BOOL StartServiceA(SC_HANDLE service, DWORD, const char**) {
         return FALSE;
     }
     const SchedulerConfig& config = CurrentSchedulerConfig();
-    if (CronRunning(config)) {
+    if (CronDaemonRunning(config.cronPidFile)) {
         SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
         return FALSE;
     }

@@ -1,10 +1,12 @@
 #pragma once
 // The service manager as the scheduler probe uses it. The one service is
-// "Schedule", which is the cron daemon: running when its pid file names a
-// live process, started by running the daemon, which detaches itself. Only
+// "Schedule", which is the cron daemon: running while it holds the lock on
+// its pid file, started by running the daemon, which detaches itself. Only
 // root may start it. Failures set the calling thread's last error.
 
 #include "platform/win/wintypes.h"
+
+#include <string>
 
 using SC_HANDLE = void*;
 
@@ -41,3 +43,6 @@ BOOL CloseServiceHandle(SC_HANDLE handle);
 // The scheduler agent's window of the older platform family never exists
 // here; the lookup is kept so that the probe's steps stay as they are.
 HWND FindWindowA(const char* className, const char* title);
+
+// Whether a cron daemon runs that holds pidFile.
+bool CronDaemonRunning(const std::string& pidFile);

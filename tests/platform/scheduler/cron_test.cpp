@@ -7,6 +7,7 @@
 
 #include "schedfixture.h"
 
+#include "platform/scheduler/service.h"
 #include "platform/scheduler/spawn.h"
 #include "platform/scheduler/widetext.h"
 
@@ -27,9 +28,7 @@ const char kCronDaemon[] = "/usr/sbin/cron";
 const char kCronPidFile[] = "/run/crond.pid";
 
 bool CronRunning() {
-    std::ifstream in(kCronPidFile);
-    long pid = 0;
-    return (in >> pid) && pid > 0 && kill(static_cast<pid_t>(pid), 0) == 0;
+    return CronDaemonRunning(kCronPidFile);
 }
 
 long CronPid() {

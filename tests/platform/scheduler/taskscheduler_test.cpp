@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <string>
@@ -327,9 +328,19 @@ TEST_F(CreateWorkItemInScheduler, LocalSystemNeedsRootAndOthersNeedTheirAccount)
 class ServiceProbe : public testing::Test {
   protected:
     void SetUp() override { SetSchedulerConfig(env.config); }
+    // A running daemon holds its pid file locked; a stopped one left it.
     void Running(bool running) {
-        WriteWholeFile(env.config.cronPidFile, running ? std::to_string(getpid()) + "\n" : "999999999\n");
+        WriteWholeFile(env.config.cronPidFile, std::to_string(getpid()) + "\n");
+        if (running) {
+            lock = open(env.config.cronPidFile.c_str(), O_RDONLY);
+            ASSERT_EQ(flock(lock, LOCK_EX), 0);
+        }
     }
+    void TearDown() override {
+        if (lock >= 0)
+            close(lock);
+    }
+    int lock = -1;
     void Caller(const char* user) {
         env.config.callerUid = getpwnam(user)->pw_uid;
         SetSchedulerConfig(env.config);
