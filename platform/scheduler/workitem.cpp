@@ -8,6 +8,7 @@
 #include "platform/scheduler/workitemfile.h"
 #include "platform/win/environment.h"
 #include "platform/win/lasterror.h"
+#include "platform/win/programsearch.h"
 
 #include <cerrno>
 #include <cstring>
@@ -171,7 +172,11 @@ HRESULT WorkItem::ChooseInterpreter() {
     std::optional<std::string> comspec = FindEnvironmentVariable("COMSPEC");
     if (!comspec || comspec->empty())
         return HRESULT_FROM_WIN32(ERROR_ENVVAR_NOT_FOUND);
-    record_.interpreter = *comspec;
+    // Cron starts the runner elsewhere: a bare name is found now, as the
+    // console would find it.
+    record_.interpreter = comspec->front() == '/' ? *comspec : FindProgram(*comspec);
+    if (record_.interpreter.empty())
+        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     return IsOneLineText(record_.interpreter) ? S_OK : E_INVALIDARG;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -150,6 +151,18 @@ TEST_F(WorkItemTest, NoAccountInformationRunsAsTheCaller) {
     EXPECT_TRUE(FileExists(env.SpoolFile("root")));
 }
 
+TEST_F(WorkItemTest, ABareInterpreterNameIsFoundWhenSaved) {
+    ASSERT_TRUE(Open());
+    setenv("COMSPEC", "sh", 1);
+    ASSERT_EQ(SaveItem(scheduler, u"KorvaneUpdateTask", spec), S_OK);
+    const std::string text = ReadWholeFile(env.JobFile("KorvaneUpdateTask"));
+    const size_t start = text.find("Interpreter=") + 12;
+    const std::string interpreter = text.substr(start, text.find("\r\n", start) - start);
+    EXPECT_EQ(interpreter.front(), '/') << interpreter;
+    EXPECT_EQ(interpreter.substr(interpreter.rfind('/')), "/sh");
+    EXPECT_EQ(access(interpreter.c_str(), X_OK), 0);
+}
+
 TEST_F(WorkItemTest, FailedSavesLeaveNothingBehind) {
     struct Case {
         const char* what;
@@ -157,6 +170,8 @@ TEST_F(WorkItemTest, FailedSavesLeaveNothingBehind) {
     };
     const Case cases[] = {
         {"a batch file without COMSPEC", [](PrivateScheduler&, ItemSpec&) { unsetenv("COMSPEC"); }},
+        {"an interpreter that is not found",
+         [](PrivateScheduler&, ItemSpec&) { setenv("COMSPEC", "no-such-kv-interpreter", 1); }},
         {"a crontab that cannot be written",
          [](PrivateScheduler& e, ItemSpec&) { e.config.spoolDir = e.root + "/taskrun/spool"; }},
         {"a runner that is missing",
