@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -110,6 +111,62 @@ TEST(Corvix, MessageFileCannotBeCreated) {
     EXPECT_EQ(r.Status, 304);
     EXPECT_EQ(r.Err, ReportOf(304, "File create error", ""));
     EXPECT_EQ(server.Transcript().back(), "QUIT");
+}
+
+} // namespace
+
+namespace {
+
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& head) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.rfind(head, 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+TEST(Corvix, LastSubjectWinsAndRecipientsAreCapped) {
+    ScriptedServer server{Script{}};
+    TempDir dir;
+    std::vector<std::string> extra{"-s", "second"};
+    std::string toHeader = "To: b@x";
+    for (int i = 2; i <= 128; ++i) {
+        extra.push_back("-r");
+        extra.push_back("r" + std::to_string(i) + "@x");
+        if (i <= 127)
+            toHeader += ",r" + std::to_string(i) + "@x";
+    }
+    CorvixResult r = RunCorvix(MailArgs(dir.File("b", "x\n"), server.Port(), extra));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::vector<std::string> seen = server.Transcript();
+    std::vector<std::string> rcpt = Starting(seen, "RCPT TO:");
+    ASSERT_EQ(rcpt.size(), 127u);
+    EXPECT_EQ(rcpt.back(), "RCPT TO:<r127@x>");
+    EXPECT_EQ(Starting(seen, "Subject: "), std::vector<std::string>{"Subject: second"});
+    EXPECT_EQ(Starting(seen, "To: "), std::vector<std::string>{toHeader});
+}
+
+// Data lines as the server sees them: long lines in pieces of 1022, and a
+// line that just fills a piece is not followed by an empty one.
+TEST(Corvix, LongBodyLines) {
+    ScriptedServer server{Script{}};
+    TempDir dir;
+    std::string a(1022, 'a'), b(1500, 'b');
+    std::string body = dir.File("b", a + "\n" + b + "\r\n." + std::string(1021, 'c') + "\nend");
+    CorvixResult r = RunCorvix(MailArgs(body, server.Port()));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::vector<std::string> seen = server.Transcript();
+    auto at = std::find(seen.begin(), seen.end(), a);
+    ASSERT_NE(at, seen.end());
+    std::vector<std::string> rest(at, seen.end());
+    EXPECT_EQ(rest,
+              (std::vector<std::string>{a,
+                                        b.substr(0, 1022),
+                                        b.substr(1022),
+                                        ".." + std::string(1021, 'c'),
+                                        "end",
+                                        ".",
+                                        "QUIT"}));
 }
 
 } // namespace
