@@ -61,7 +61,11 @@ void WriteLine(TextFileWriter& out, const LineSpec& spec, const char* key, const
     case Rule::Scrambled:
         return WriteScrambled(out, key, static_cast<const char*>(spec.field));
     case Rule::Character: {
+        // An empty drive line reads back as a line feed; written as itself it
+        // would add a line and move every later one.
         int letter = *static_cast<const int32_t*>(spec.field);
+        if (letter == '\n')
+            return out.Write("\n");
         return out.Printf("%c\n", letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
     }
     default:

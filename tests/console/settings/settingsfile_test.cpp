@@ -189,6 +189,14 @@ TEST(SettingsFile, EmptyWordKeepsThePreviousValueAndEmptyDriveLineGivesALineFeed
     read.GetDownloadDir(directory, drive);
     EXPECT_STREQ("before", user);
     EXPECT_EQ('\n', drive);
+
+    // Written again, the file keeps its 51 lines and reads back the same.
+    read.SetViewMode(3);
+    ASSERT_EQ(0, read.WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    EXPECT_EQ(51u, Lines(dir.Read("kv.txt")).size());
+    kvdatahandler again;
+    ASSERT_EQ(0, again.ReadSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    EXPECT_EQ(Snapshot(read), Snapshot(again));
 }
 
 TEST(SettingsFile, NumberLineWithoutNumberStopsTheRead) {
@@ -237,6 +245,10 @@ TEST(SettingsFile, FieldsAtFullCapacityAndLongerLinesKeepTheLaterLines) {
     std::string full(kSettingsTextSize - 1, 'w');
     store->SetSmtpAuth(AuthPlain, full.c_str(), full.c_str());
     store->SetDownloadDir(full.c_str(), 'e');
+    std::vector<int> ids(kMaxSelectedIds);
+    for (int i = 0; i < kMaxSelectedIds; ++i)
+        ids[i] = 100000 + i;
+    store->SetSelectedIds(kMaxSelectedIds, ids.data());
     ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
     kvdatahandler read;
     ASSERT_EQ(0, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str()));
