@@ -9,6 +9,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utmpx.h>
 
@@ -133,6 +134,41 @@ TEST_F(Runner, RunsNothingBeforeTheBeginDate) {
     item.trigger.wBeginYear = 2999;
     EXPECT_EQ(Run(), 0);
     EXPECT_FALSE(FileExists(dir + "/ran.txt"));
+}
+
+// The runner's own steps in a child, with private login records.
+int RunInChild(const std::string& file, const std::string& loginRecords) {
+    pid_t child = fork();
+    if (child == 0)
+        _exit(RunWorkItemFile(file, loginRecords));
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Runner, ALogonTriggerRunsOncePerNewLogon) {
+    item.trigger.TriggerType = TASK_EVENT_TRIGGER_AT_LOGON;
+    item.logonSeen = 1000;
+    ASSERT_EQ(WriteWorkItemFile(dir + "/A.job", item, geteuid()), 0);
+    const std::string records = dir + "/utmp";
+    FILE* file = std::fopen(records.c_str(), "wb");
+    AddLogin(file, USER_PROCESS, item.account.c_str(), 900);
+    std::fclose(file);
+    EXPECT_EQ(RunInChild(dir + "/A.job", records), 0);
+    EXPECT_FALSE(FileExists(dir + "/ran.txt")) << "a logon from before the save";
+
+    file = std::fopen(records.c_str(), "ab");
+    AddLogin(file, USER_PROCESS, item.account.c_str(), 2000);
+    std::fclose(file);
+    EXPECT_EQ(RunInChild(dir + "/A.job", records), 0);
+    EXPECT_TRUE(FileExists(dir + "/ran.txt"));
+    WorkItemRecord after;
+    ASSERT_TRUE(ReadWorkItemFile(dir + "/A.job", &after));
+    EXPECT_EQ(after.logonSeen, 2000);
+
+    std::remove((dir + "/ran.txt").c_str());
+    EXPECT_EQ(RunInChild(dir + "/A.job", records), 0);
+    EXPECT_FALSE(FileExists(dir + "/ran.txt")) << "the same logon again";
 }
 
 TEST_F(Runner, AnItemOfAnotherAccountRunsNothing) {
