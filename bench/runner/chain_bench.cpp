@@ -8,13 +8,12 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <vector>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
-
+#include <vector>
 
 namespace {
 
@@ -27,7 +26,8 @@ struct ChainDir {
         char real[PATH_MAX];
         path = realpath(mkdtemp(pattern), real);
         for (const char* program : {"cmd", "tiskel", "korvane"})
-            symlink((std::string(KV_PROG_DIR) + "/" + program).c_str(), (path + "/" + program).c_str());
+            symlink((std::string(KV_PROG_DIR) + "/" + program).c_str(),
+                    (path + "/" + program).c_str());
         setenv("COMSPEC", (path + "/cmd").c_str(), 1);
         chdir(path.c_str());
         kvdatahandler store;
@@ -51,8 +51,16 @@ ChainDir& Dir() {
 void Run(benchmark::State& state, const std::string& line) {
     STARTUPINFOA si{sizeof(STARTUPINFOA), STARTF_USESHOWWINDOW, SW_MINIMIZE};
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS, nullptr,
-                        nullptr, &si, &pi)) {
+    if (!CreateProcessA(nullptr,
+                        line.c_str(),
+                        nullptr,
+                        nullptr,
+                        TRUE,
+                        NORMAL_PRIORITY_CLASS,
+                        nullptr,
+                        nullptr,
+                        &si,
+                        &pi)) {
         state.SkipWithError("cannot start");
         return;
     }
@@ -69,7 +77,8 @@ void BM_TrivialProgram(benchmark::State& state) {
 double TimedRun(benchmark::State& state, const std::string& line) {
     auto start = std::chrono::steady_clock::now();
     Run(state, line);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
 }
 
 double Median(std::vector<double> values) {

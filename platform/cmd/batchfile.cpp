@@ -62,10 +62,19 @@ void RunProgram(BatchState& state, const std::string& line) {
     std::fflush(state.out);
     STARTUPINFOA startup{sizeof(STARTUPINFOA), 0, 0};
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-                        nullptr, nullptr, &startup, &process)) {
+    if (!CreateProcessA(nullptr,
+                        line.c_str(),
+                        nullptr,
+                        nullptr,
+                        TRUE,
+                        NORMAL_PRIORITY_CLASS,
+                        nullptr,
+                        nullptr,
+                        &startup,
+                        &process)) {
         std::vector<std::string> words = SplitCommandLine(line);
-        std::fprintf(state.err, "cmd: program not found: %s\n", words.empty() ? "" : words[0].c_str());
+        std::fprintf(
+            state.err, "cmd: program not found: %s\n", words.empty() ? "" : words[0].c_str());
         state.status = kProgramNotFound;
         return;
     }

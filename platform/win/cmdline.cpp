@@ -70,8 +70,7 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     std::string program;
     i = ReadProgramName(commandLine, i, program);
     args.push_back(program);
-    for (i = SkipBlanks(commandLine, i); i < commandLine.size();
-         i = SkipBlanks(commandLine, i)) {
+    for (i = SkipBlanks(commandLine, i); i < commandLine.size(); i = SkipBlanks(commandLine, i)) {
         std::string arg;
         i = ReadArgument(commandLine, i, arg);
         args.push_back(arg);

@@ -36,7 +36,8 @@ HINSTANCE Result(intptr_t code) {
 
 } // namespace
 
-HINSTANCE ShellExecuteA(HWND, const char* operation, const char* file, const char*, const char*, int) {
+HINSTANCE
+ShellExecuteA(HWND, const char* operation, const char* file, const char*, const char*, int) {
     std::string op = operation ? operation : "open";
     if (strcasecmp(op.c_str(), "open") != 0 || !file)
         return Result(31);

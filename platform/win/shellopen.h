@@ -18,5 +18,6 @@ HINSTANCE ShellExecuteA(HWND window,
 
 // While set, ShellExecuteA calls the observer with the operation and the file
 // instead of starting the opener. An empty function restores the opener.
-using ShellOpenObserver = std::function<void(const std::string& operation, const std::string& file)>;
+using ShellOpenObserver =
+    std::function<void(const std::string& operation, const std::string& file)>;
 void SetShellOpenObserver(ShellOpenObserver observer);

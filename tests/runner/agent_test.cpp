@@ -14,7 +14,7 @@
 namespace {
 
 class Agent : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         unsetenv("KV_AGENT_FAIL");
         unsetenv("KV_AGENT_EXIT");
@@ -47,19 +47,31 @@ TEST_F(Agent, ProductListRunGivesAListTheConsoleTakes) {
         types.insert(p.type);
         oses.insert(p.os);
     }
-    EXPECT_EQ(types, (std::set<std::string>{"Web Servers", "Mail Servers", "Firewalls/Web caching",
-                                            "Database Servers", "Network Management",
-                                            "Terminal Servers", "Operating Systems"}));
-    EXPECT_EQ(oses, (std::set<std::string>{"Windows NT 3.51", "Windows NT 4", "Windows 2000",
-                                           "Netware", "Solaris", "Linux", "FreeBSD"}));
+    EXPECT_EQ(types,
+              (std::set<std::string>{"Web Servers",
+                                     "Mail Servers",
+                                     "Firewalls/Web caching",
+                                     "Database Servers",
+                                     "Network Management",
+                                     "Terminal Servers",
+                                     "Operating Systems"}));
+    EXPECT_EQ(oses,
+              (std::set<std::string>{"Windows NT 3.51",
+                                     "Windows NT 4",
+                                     "Windows 2000",
+                                     "Netware",
+                                     "Solaris",
+                                     "Linux",
+                                     "FreeBSD"}));
     int exitCode = -1;
     EXPECT_EQ(ReadExitCode(dir.file("kv.log").c_str(), &exitCode), 0);
     EXPECT_EQ(ProgressCodes(), (std::vector<int>{1, 2, 5, 6, 17}));
 }
 
 TEST_F(Agent, JobRunReportsProductsAndOptionsButNoPassword) {
-    dir.write("handledprods.txt",
-              "Handled product list\r\n1010|Marlowe Mail|Marlowe MTA|8.9|Mail Servers|en|Linux|all|\r\n");
+    dir.write(
+        "handledprods.txt",
+        "Handled product list\r\n1010|Marlowe Mail|Marlowe MTA|8.9|Mail Servers|en|Linux|all|\r\n");
     std::string args = std::string(" -pids handledprods.txt") + kQuery +
                        " -a a_mail smtp.x 25 kv@x a@x -mauth 1 \"smtpuser\" \"smtp-pw\" -r \"/p\"";
     EXPECT_EQ(Korvane(args), 0u);
@@ -80,7 +92,8 @@ TEST_F(Agent, FailuresEndWithTheirCodeAndANonzeroExitcode) {
     EXPECT_EQ(ReadExitCode(dir.file("kv.log").c_str(), &exitCode), 1);
     unsetenv("KV_AGENT_FAIL");
     EXPECT_NE(Korvane(" -du"), 0u); // not enough parameters: 100
-    EXPECT_NE(dir.read("kv.log").find("   100|Error         |Not enough parameters\r\n"), std::string::npos);
+    EXPECT_NE(dir.read("kv.log").find("   100|Error         |Not enough parameters\r\n"),
+              std::string::npos);
     EXPECT_EQ(ReadExitCode(dir.file("kv.log").c_str(), &exitCode), 1);
     EXPECT_EQ(Korvane(kQuery), 0u); // kv.log keeps every run; the last one counts
     EXPECT_EQ(ReadExitCode(dir.file("kv.log").c_str(), &exitCode), 0);

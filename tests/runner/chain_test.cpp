@@ -23,22 +23,24 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 class Chain : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setenv("COMSPEC", dir.file("cmd").c_str(), 1);
         setenv("KV_AGENT_ARGS", dir.file("agent-args").c_str(), 1);
         unsetenv("KV_AGENT_FAIL");
         unsetenv("KV_AGENT_EXIT");
         store.DefaultSettings('c', dir.path().c_str(), 1, 1, 2002, 3, 0);
-        dir.write("handledprods.txt", "Handled product list\r\n1004|Quillon Software|Quillon Web Server|4.0"
-                                      "|Web Servers|en|Windows NT 4|all|\r\n");
+        dir.write("handledprods.txt",
+                  "Handled product list\r\n1004|Quillon Software|Quillon Web Server|4.0"
+                  "|Web Servers|en|Windows NT 4|all|\r\n");
     }
     // The console writes the job files in the program directory, its own.
     void WriteJobs() {
         char old[4096];
         ASSERT_NE(getcwd(old, sizeof old), nullptr);
         ASSERT_EQ(chdir(dir.path().c_str()), 0);
-        int result = WriteJobFiles("agent.bat", "scriptdata", "tiskel", store, dir.key().c_str(), kService);
+        int result =
+            WriteJobFiles("agent.bat", "scriptdata", "tiskel", store, dir.key().c_str(), kService);
         ASSERT_EQ(chdir(old), 0);
         ASSERT_EQ(result, 0);
         scriptdata = dir.read("scriptdata");

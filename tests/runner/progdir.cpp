@@ -45,8 +45,16 @@ void ProgramDir::writeScript(const std::string& commandLine, const std::string& 
 DWORD ProgramDir::run(const std::string& commandLine) const {
     STARTUPINFOA si{sizeof(STARTUPINFOA), STARTF_USESHOWWINDOW, SW_MINIMIZE};
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr, commandLine.c_str(), nullptr, nullptr, TRUE, NORMAL_PRIORITY_CLASS,
-                        nullptr, path_.c_str(), &si, &pi)) {
+    if (!CreateProcessA(nullptr,
+                        commandLine.c_str(),
+                        nullptr,
+                        nullptr,
+                        TRUE,
+                        NORMAL_PRIORITY_CLASS,
+                        nullptr,
+                        path_.c_str(),
+                        &si,
+                        &pi)) {
         ADD_FAILURE() << "cannot start " << commandLine;
         return 0xDEADBEEF;
     }

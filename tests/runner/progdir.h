@@ -8,7 +8,7 @@
 #include <string>
 
 class ProgramDir {
-public:
+  public:
     ProgramDir();
 
     // The real path: the installation key depends on it.
@@ -26,7 +26,7 @@ public:
     // Runs a command line here and returns its full exit status.
     DWORD run(const std::string& commandLine) const;
 
-private:
+  private:
     TempDir dir_;
     std::string path_;
 };

@@ -9,7 +9,7 @@ namespace {
 
 // The runner run in a program directory, with COMSPEC as each case needs it.
 class Runner : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setenv("COMSPEC", dir.file("cmd").c_str(), 1); }
     DWORD Tiskel(const std::string& arguments) { return dir.run(dir.file("tiskel") + arguments); }
     ProgramDir dir;
@@ -69,7 +69,8 @@ TEST_F(Runner, CommandFileOfAnyLength) {
     dir.writeScript(line);
     EXPECT_EQ(Tiskel(" scriptdata"), 0u);
     std::string expected;
-    for (size_t at = line.find(" argument"); at != std::string::npos; at = line.find(" argument", at + 1))
+    for (size_t at = line.find(" argument"); at != std::string::npos;
+         at = line.find(" argument", at + 1))
         expected += line.substr(at + 1, line.find(' ', at + 1) - at - 1) + "\n";
     EXPECT_EQ(dir.read("seen"), expected);
 }

@@ -15,7 +15,7 @@ const char kKey[] = "Ab3dE6gH";
 
 // The store as the console leaves it after restoring the defaults.
 class JobFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         store.DefaultSettings('c', "/prog", 9, 9, 2009, 10, 30);
         store.SetDateFilter(1, 5, 3, 2001, 0, 9, 9, 2009);
@@ -49,12 +49,13 @@ TEST_F(JobFiles, EveryPieceInOrder) {
     store.SetDownloadDir("/var/patches", 'c');
     store.SetFirewall(1);
     store.SetProxy(1, "proxy.x.example", 3128);
-    EXPECT_EQ(BuildAgentCommandLine(store, {"http://q/", 7}),
-              "korvane -pids handledprods.txt -qh \"userid=user1&password=secret\" -du \"http://q/\""
-              " -sd 5/3/2001 -td 31/12/2002 -old -a a_down"
-              " -a a_mail mail.x.example 25 kv@x.example a@x.example b@x.example c@x.example"
-              " -mauth 2 \"smtpuser\" \"smtppw\" -r \"/var/patches\" -pasv -pers 7"
-              " -pa proxy.x.example -pp 3128");
+    EXPECT_EQ(
+        BuildAgentCommandLine(store, {"http://q/", 7}),
+        "korvane -pids handledprods.txt -qh \"userid=user1&password=secret\" -du \"http://q/\""
+        " -sd 5/3/2001 -td 31/12/2002 -old -a a_down"
+        " -a a_mail mail.x.example 25 kv@x.example a@x.example b@x.example c@x.example"
+        " -mauth 2 \"smtpuser\" \"smtppw\" -r \"/var/patches\" -pasv -pers 7"
+        " -pa proxy.x.example -pp 3128");
 }
 
 TEST_F(JobFiles, MailPieceWithoutAuthenticationOrDestinations) {
@@ -92,9 +93,10 @@ TEST_F(JobFiles, QueryArguments) {
     store.SetPassword("p", 0);
     store.SetProxy(1, "", 3128);
     std::string args = BuildQueryArguments(store, kService);
-    EXPECT_EQ(args,
-              " -qh \"userid=u&password=p\" -du \"http://svc.example/client_access/client_qry.asp?\""
-              " -pers 1 -pp 3128");
+    EXPECT_EQ(
+        args,
+        " -qh \"userid=u&password=p\" -du \"http://svc.example/client_access/client_qry.asp?\""
+        " -pers 1 -pp 3128");
     EXPECT_EQ(JoinProgramAndArguments("korvane", args).substr(0, 12), "korvane  -qh");
 }
 
@@ -111,11 +113,32 @@ TEST_F(JobFiles, HardValuesComeBackAsSingleArguments) {
     store.SetDownloadDir("/data/my dir\\", 'c');
     store.SetProxy(1, "C:\\proxy", 8080);
     std::vector<std::string> args = SplitCommandLine(BuildAgentCommandLine(store, kService));
-    const std::vector<std::string> expected = {
-        "korvane", "-pids", "handledprods.txt", "-qh", "userid=a \"b\"&password=p\\\"q\\",
-        "-du", kService.queryUrl, "-sd", "5/3/2001", "-a", "a_mail", "mail host", "2525",
-        "kv@x.example", "\"Ops Team\" <ops@x.example>", "tab\\", "-mauth", "1", "dom\\user",
-        "s p\\", "-r", "/data/my dir\\", "-pers", "1", "-pa", "C:\\proxy"};
+    const std::vector<std::string> expected = {"korvane",
+                                               "-pids",
+                                               "handledprods.txt",
+                                               "-qh",
+                                               "userid=a \"b\"&password=p\\\"q\\",
+                                               "-du",
+                                               kService.queryUrl,
+                                               "-sd",
+                                               "5/3/2001",
+                                               "-a",
+                                               "a_mail",
+                                               "mail host",
+                                               "2525",
+                                               "kv@x.example",
+                                               "\"Ops Team\" <ops@x.example>",
+                                               "tab\\",
+                                               "-mauth",
+                                               "1",
+                                               "dom\\user",
+                                               "s p\\",
+                                               "-r",
+                                               "/data/my dir\\",
+                                               "-pers",
+                                               "1",
+                                               "-pa",
+                                               "C:\\proxy"};
     EXPECT_EQ(args, expected);
 }
 
@@ -139,9 +162,10 @@ TEST_F(JobFiles, WritesScriptAndBatchFiles) {
     EXPECT_EQ(dir.Read("agent.bat"), expectedBat);
     ASSERT_EQ(WriteJobFiles(bat.c_str(), script.c_str(), "tiskel", store, kKey, kService), 0);
     EXPECT_EQ(dir.Read("agent.bat"), expectedBat);
-    EXPECT_EQ(WriteJobFiles(dir.File("no/agent.bat").c_str(), script.c_str(), "tiskel", store,
-                            kKey, kService),
-              1);
+    EXPECT_EQ(
+        WriteJobFiles(
+            dir.File("no/agent.bat").c_str(), script.c_str(), "tiskel", store, kKey, kService),
+        1);
 }
 
 TEST_F(JobFiles, LongCommandLinesAreWrittenWhole) {
@@ -151,7 +175,9 @@ TEST_F(JobFiles, LongCommandLinesAreWrittenWhole) {
     std::string line = BuildAgentCommandLine(store, kService);
     ASSERT_GT(line.size(), 2047u);
     std::string script = dir.File("scriptdata");
-    ASSERT_EQ(WriteJobFiles(dir.File("agent.bat").c_str(), script.c_str(), "tiskel", store, kKey, kService), 0);
+    ASSERT_EQ(WriteJobFiles(
+                  dir.File("agent.bat").c_str(), script.c_str(), "tiskel", store, kKey, kService),
+              0);
     EXPECT_EQ(dir.Read("scriptdata").size(), line.size());
 }
 

@@ -105,7 +105,8 @@ DWORD RunCmd(const std::string& arguments, const std::string& dir) {
     std::string line = std::string(KV_PROG_DIR) + "/cmd " + arguments;
     STARTUPINFOA si{sizeof(STARTUPINFOA), 0, 0};
     PROCESS_INFORMATION pi{};
-    EXPECT_TRUE(CreateProcessA(nullptr, line.c_str(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi));
+    EXPECT_TRUE(CreateProcessA(
+        nullptr, line.c_str(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi));
     return WaitAndRelease(pi);
 }
 

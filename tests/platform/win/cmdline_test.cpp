@@ -39,9 +39,18 @@ TEST(CommandLine, SplitsAsTheCRuntimeDoes) {
 
 // Values that must come back unchanged as exactly one argument.
 const char* const kValues[] = {
-    "plain",        "two words",       "say \"hi\"",      "C:\\dir\\",      "back\\\\slashes\\",
-    "a\\\"b",       "\"",              "\\",              "tab\there",      "trailing \\",
-    "\\\\server\\share", "mixed \\\" \\\\\" end\\\\",
+    "plain",
+    "two words",
+    "say \"hi\"",
+    "C:\\dir\\",
+    "back\\\\slashes\\",
+    "a\\\"b",
+    "\"",
+    "\\",
+    "tab\there",
+    "trailing \\",
+    "\\\\server\\share",
+    "mixed \\\" \\\\\" end\\\\",
 };
 
 TEST(CommandLine, QuotedValuesComeBackUnchanged) {

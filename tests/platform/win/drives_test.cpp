@@ -16,7 +16,7 @@ std::string Cwd() {
 
 // C: is "/", D: a readable medium, A: a drive without a medium.
 class Drives : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         old_ = Cwd();
         mkdir(medium_.file("sub").c_str(), 0755);

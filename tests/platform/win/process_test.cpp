@@ -19,8 +19,16 @@ struct Child {
     explicit Child(const std::string& arguments, BOOL inherit = TRUE, const char* dir = nullptr) {
         STARTUPINFOA si{sizeof(STARTUPINFOA), STARTF_USESHOWWINDOW, SW_MINIMIZE};
         std::string line = kHelper + " " + arguments;
-        started = CreateProcessA(
-            nullptr, line.c_str(), nullptr, nullptr, inherit, NORMAL_PRIORITY_CLASS, nullptr, dir, &si, &pi);
+        started = CreateProcessA(nullptr,
+                                 line.c_str(),
+                                 nullptr,
+                                 nullptr,
+                                 inherit,
+                                 NORMAL_PRIORITY_CLASS,
+                                 nullptr,
+                                 dir,
+                                 &si,
+                                 &pi);
     }
     DWORD Finish() {
         EXPECT_EQ(WaitForSingleObject(pi.hProcess, INFINITE), WAIT_OBJECT_0);
@@ -109,9 +117,11 @@ TEST(Process, ProgramNotFound) {
     STARTUPINFOA si{sizeof(STARTUPINFOA), 0, 0};
     PROCESS_INFORMATION pi{};
     char line[] = "kv-no-such-program arg";
-    EXPECT_FALSE(CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    EXPECT_FALSE(
+        CreateProcessA(nullptr, line, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(CreateProcessA(nullptr, "", nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    EXPECT_FALSE(
+        CreateProcessA(nullptr, "", nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
 }
 
 TEST(Process, HandleInheritanceDecidesTheChildsDescriptors) {

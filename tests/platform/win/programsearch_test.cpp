@@ -11,7 +11,7 @@ namespace {
 
 // A current directory and a PATH directory of the test's own; restores both.
 class ProgramSearch : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char buf[4096];
         oldDir_ = getcwd(buf, sizeof buf);

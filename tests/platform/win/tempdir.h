@@ -4,7 +4,7 @@
 #include <string>
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -17,7 +17,7 @@ public:
     void write(const std::string& name, const std::string& text, bool executable = false) const;
     std::string read(const std::string& name) const;
 
-private:
+  private:
     std::string path_;
 };
 
