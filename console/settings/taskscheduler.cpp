@@ -153,7 +153,8 @@ int StartSchedulerService() {
 }
 
 int StartSchedulerServiceFor(DWORD platformId) {
-    return platformId == VER_PLATFORM_WIN32_WINDOWS ? StartSchedulerAgent() : StartScheduleService();
+    return platformId == VER_PLATFORM_WIN32_WINDOWS ? StartSchedulerAgent()
+                                                    : StartScheduleService();
 }
 
 HRESULT SchedulerInit() {

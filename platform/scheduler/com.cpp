@@ -35,7 +35,8 @@ void CoUninitialize() {
         --initCount;
 }
 
-HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object) {
+HRESULT
+CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** object) {
     if (object == nullptr)
         return E_POINTER;
     *object = nullptr;

@@ -113,10 +113,12 @@ HRESULT CronLine(const std::string& schedule,
                  const std::string& workItemFile,
                  std::string* line) {
     for (const std::string* text : {&runner, &workItemFile}) {
-        if (text->find_first_of("\r\n", 0) != std::string::npos || text->find('\0') != std::string::npos)
+        if (text->find_first_of("\r\n", 0) != std::string::npos ||
+            text->find('\0') != std::string::npos)
             return E_INVALIDARG;
     }
-    std::string command = ShellQuoted(runner) + " " + ShellQuoted(workItemFile) + " >/dev/null 2>&1";
+    std::string command =
+        ShellQuoted(runner) + " " + ShellQuoted(workItemFile) + " >/dev/null 2>&1";
     std::string whole = schedule + " " + PercentEscaped(command);
     if (whole.size() > kMaxCronLine)
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);

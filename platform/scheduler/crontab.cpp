@@ -76,7 +76,8 @@ HRESULT ReadThroughProgram(const SchedulerConfig& config, const std::string& use
     return r.errors.find("no crontab for") != std::string::npos ? S_OK : E_ACCESSDENIED;
 }
 
-HRESULT WriteThroughProgram(const SchedulerConfig& config, const std::string& user, const Crontab& tab) {
+HRESULT
+WriteThroughProgram(const SchedulerConfig& config, const std::string& user, const Crontab& tab) {
     std::vector<std::string> args = CrontabArgs(config, user);
     args.push_back(tab.exists ? "-" : "-r");
     SpawnResult r = RunProgram(args, tab.exists ? tab.text : "");
@@ -105,9 +106,8 @@ std::string CrontabWithout(const std::string& crontab, const std::string& workIt
     return kept;
 }
 
-std::string CrontabWith(const std::string& crontab,
-                        const std::string& workItemFile,
-                        const std::string& line) {
+std::string
+CrontabWith(const std::string& crontab, const std::string& workItemFile, const std::string& line) {
     std::string text = CrontabWithout(crontab, workItemFile);
     if (!line.empty())
         text += Marker(workItemFile) + "\n" + line + "\n";

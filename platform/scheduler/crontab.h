@@ -13,9 +13,8 @@ std::string CrontabWithout(const std::string& crontab, const std::string& workIt
 
 // The crontab text with the entry of workItemFile replaced by line (removed
 // when line is empty).
-std::string CrontabWith(const std::string& crontab,
-                        const std::string& workItemFile,
-                        const std::string& line);
+std::string
+CrontabWith(const std::string& crontab, const std::string& workItemFile, const std::string& line);
 
 // Installs or removes (line empty) the entry of workItemFile in the crontab
 // of user: through the crontab program, or in the configured private spool.

@@ -29,7 +29,8 @@ RunVerdict DecideRun(const WorkItemRecord& item, const std::tm& now, int64_t new
         return RunVerdict::NoTrigger;
     const TASK_TRIGGER& t = item.trigger;
     const int year = now.tm_year + 1900;
-    if (DateNumber(year, now.tm_mon + 1, now.tm_mday) < DateNumber(t.wBeginYear, t.wBeginMonth, t.wBeginDay))
+    if (DateNumber(year, now.tm_mon + 1, now.tm_mday) <
+        DateNumber(t.wBeginYear, t.wBeginMonth, t.wBeginDay))
         return RunVerdict::BeforeBeginDate;
     if (t.TriggerType == TASK_TIME_TRIGGER_ONCE && year != t.wBeginYear)
         return RunVerdict::OtherYear;

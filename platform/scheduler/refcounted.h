@@ -4,8 +4,7 @@
 
 #include "platform/scheduler/comtypes.h"
 
-template <class Interface>
-class RefCounted : public Interface {
+template <class Interface> class RefCounted : public Interface {
   public:
     ULONG AddRef() override { return ++refs_; }
     ULONG Release() override {

@@ -75,7 +75,8 @@ BOOL QueryServiceStatus(SC_HANDLE service, SERVICE_STATUS* status) {
     }
     *status = SERVICE_STATUS{};
     status->dwServiceType = 0x20; // a service sharing its process, as the platform reports it
-    status->dwCurrentState = CronDaemonRunning(CurrentSchedulerConfig().cronPidFile) ? SERVICE_RUNNING : SERVICE_STOPPED;
+    status->dwCurrentState =
+        CronDaemonRunning(CurrentSchedulerConfig().cronPidFile) ? SERVICE_RUNNING : SERVICE_STOPPED;
     return TRUE;
 }
 

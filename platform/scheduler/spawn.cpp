@@ -102,7 +102,8 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
 SpawnResult RunProgram(const std::vector<std::string>& args, const std::string& input) {
     SpawnResult result;
     Pipes p;
-    if (pipe2(p.in, O_CLOEXEC) != 0 || pipe2(p.out, O_CLOEXEC) != 0 || pipe2(p.err, O_CLOEXEC) != 0) {
+    if (pipe2(p.in, O_CLOEXEC) != 0 || pipe2(p.out, O_CLOEXEC) != 0 ||
+        pipe2(p.err, O_CLOEXEC) != 0) {
         result.error = errno;
         return result;
     }
@@ -130,7 +131,8 @@ SpawnResult RunDetached(const std::vector<std::string>& args) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     for (int fd = 0; fd < 3; ++fd)
-        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(
+            &actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
     // A daemon would otherwise keep the caller's open files for good.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     std::vector<char*> argv = Argv(args);

@@ -1,8 +1,8 @@
 #include "platform/scheduler/workitem.h"
 
 #include "platform/scheduler/account.h"
-#include "platform/scheduler/crontab.h"
 #include "platform/scheduler/cronentry.h"
+#include "platform/scheduler/crontab.h"
 #include "platform/scheduler/refcounted.h"
 #include "platform/scheduler/widetext.h"
 #include "platform/scheduler/workitemfile.h"
@@ -38,7 +38,8 @@ class Trigger final : public RefCounted<ITaskTrigger> {
 
 class WorkItem final : public RefCounted<ITask>, public IPersistFile {
   public:
-    WorkItem(const SchedulerConfig& config, const std::string& file) : config_(config), file_(file) {}
+    WorkItem(const SchedulerConfig& config, const std::string& file)
+        : config_(config), file_(file) {}
     HRESULT QueryInterface(REFIID riid, void** object) override;
     // One count for both interfaces.
     ULONG AddRef() override { return RefCounted::AddRef(); }

@@ -32,7 +32,8 @@ std::string Text(const WorkItemRecord& r) {
     if (!r.hasTrigger)
         return text;
     add("TriggerType", Number(t.TriggerType));
-    add("BeginDate", Number(t.wBeginYear) + "-" + Number(t.wBeginMonth) + "-" + Number(t.wBeginDay));
+    add("BeginDate",
+        Number(t.wBeginYear) + "-" + Number(t.wBeginMonth) + "-" + Number(t.wBeginDay));
     add("StartTime", Number(t.wStartHour) + ":" + Number(t.wStartMinute));
     add("WeeksInterval", Number(t.Type.Weekly.WeeksInterval));
     add("DaysOfTheWeek", Number(t.Type.Weekly.rgfDaysOfTheWeek));
@@ -93,7 +94,8 @@ bool ParseTrigger(Fields& f, TASK_TRIGGER* t) {
     t->wStartMinute = static_cast<WORD>(minute);
     t->TriggerType = static_cast<TASK_TRIGGER_TYPE>(std::atoi(f["TriggerType"].c_str()));
     if (t->TriggerType == TASK_TIME_TRIGGER_MONTHLYDATE) {
-        t->Type.MonthlyDate.rgfDays = static_cast<DWORD>(std::strtoul(f["Days"].c_str(), nullptr, 10));
+        t->Type.MonthlyDate.rgfDays =
+            static_cast<DWORD>(std::strtoul(f["Days"].c_str(), nullptr, 10));
         t->Type.MonthlyDate.rgfMonths = Word(f["Months"]);
     } else {
         t->Type.Weekly.WeeksInterval = Word(f["WeeksInterval"]);

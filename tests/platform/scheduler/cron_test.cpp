@@ -60,7 +60,8 @@ TASK_TRIGGER NextMinute() {
     at += (now.tm_sec < 45 ? 60 : 120) - now.tm_sec;
     std::tm due{};
     localtime_r(&at, &due);
-    TASK_TRIGGER t = BaseTrigger(TASK_TIME_TRIGGER_ONCE, static_cast<WORD>(due.tm_hour), static_cast<WORD>(due.tm_min));
+    TASK_TRIGGER t = BaseTrigger(
+        TASK_TIME_TRIGGER_ONCE, static_cast<WORD>(due.tm_hour), static_cast<WORD>(due.tm_min));
     t.wBeginYear = static_cast<WORD>(due.tm_year + 1900);
     t.wBeginMonth = static_cast<WORD>(due.tm_mon + 1);
     t.wBeginDay = static_cast<WORD>(due.tm_mday);
@@ -84,8 +85,14 @@ class RealCron : public testing::Test {
         CopyProgram(std::string(KV_PROG_DIR) + "/taskrun", prog + "/taskrun");
         WriteWholeFile(prog + "/agent.bat", "@echo off\r\ntouch made-by-cron.txt\r\n");
         account = "kvcron" + std::to_string(getpid() % 100000);
-        ASSERT_TRUE(Succeeds({"/usr/sbin/useradd", "--system", "--no-create-home", "--home-dir", root,
-                         "--shell", "/usr/sbin/nologin", account}));
+        ASSERT_TRUE(Succeeds({"/usr/sbin/useradd",
+                              "--system",
+                              "--no-create-home",
+                              "--home-dir",
+                              root,
+                              "--shell",
+                              "/usr/sbin/nologin",
+                              account}));
         accountMade = true;
         chown(prog.c_str(), getpwnam(account.c_str())->pw_uid, static_cast<gid_t>(-1));
         if (!CronRunning()) {
@@ -124,8 +131,13 @@ TEST_F(RealCron, ADueWorkItemRunsItsBatchFileInItsWorkingDirectory) {
     const std::u16string command = Utf8ToUtf16(prog + "/agent.bat");
     const std::u16string workdir = Utf8ToUtf16(prog);
     const std::u16string user = Utf8ToUtf16(account);
-    ASSERT_EQ(CreateWorkItem(u"KorvaneUpdateTask", NextMinute(), command.c_str(), workdir.c_str(), 1,
-                             user.c_str(), u"unused"),
+    ASSERT_EQ(CreateWorkItem(u"KorvaneUpdateTask",
+                             NextMinute(),
+                             command.c_str(),
+                             workdir.c_str(),
+                             1,
+                             user.c_str(),
+                             u"unused"),
               S_OK);
     std::string crontab;
     Succeeds({"/usr/bin/crontab", "-u", account, "-l"}, &crontab);

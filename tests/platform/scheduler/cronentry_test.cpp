@@ -79,9 +79,13 @@ TEST(CronSchedule, RefusesWhatCronCannotCarryOut) {
         {"minute 60", With(once, [](TASK_TRIGGER& t) { t.wStartMinute = 60; })},
         {"month 13", With(once, [](TASK_TRIGGER& t) { t.wBeginMonth = 13; })},
         {"31 November", With(once, [](TASK_TRIGGER& t) { t.wBeginMonth = 11, t.wBeginDay = 31; })},
-        {"29 February of 2100", With(once, [](TASK_TRIGGER& t) { t.wBeginYear = 2100, t.wBeginMonth = 2, t.wBeginDay = 29; })},
-        {"no begin date at all", With(once, [](TASK_TRIGGER& t) { t.wBeginYear = t.wBeginMonth = t.wBeginDay = 0; })},
-        {"a repetition", With(once, [](TASK_TRIGGER& t) { t.MinutesInterval = 10, t.MinutesDuration = 60; })},
+        {"29 February of 2100",
+         With(once,
+              [](TASK_TRIGGER& t) { t.wBeginYear = 2100, t.wBeginMonth = 2, t.wBeginDay = 29; })},
+        {"no begin date at all",
+         With(once, [](TASK_TRIGGER& t) { t.wBeginYear = t.wBeginMonth = t.wBeginDay = 0; })},
+        {"a repetition",
+         With(once, [](TASK_TRIGGER& t) { t.MinutesInterval = 10, t.MinutesDuration = 60; })},
         {"a flag", With(once, [](TASK_TRIGGER& t) { t.rgFlags = 1; })},
     };
     for (const RefusedCase& c : cases) {
@@ -104,8 +108,7 @@ TEST(CronSchedule, LeapDayIsABeginDate) {
 TEST(CronLine, QuotesForTheShellAndEscapesPercent) {
     std::string line;
     ASSERT_EQ(CronLine("0 6 * * 1", "/opt/kv run/taskrun", "/var/it's 100%/A.job", &line), S_OK);
-    EXPECT_EQ(line,
-              "0 6 * * 1 '/opt/kv run/taskrun' '/var/it'\\''s 100\\%/A.job' >/dev/null 2>&1");
+    EXPECT_EQ(line, "0 6 * * 1 '/opt/kv run/taskrun' '/var/it'\\''s 100\\%/A.job' >/dev/null 2>&1");
 }
 
 TEST(CronLine, RefusesLineBreaksAndOverlongLines) {

@@ -43,18 +43,58 @@ TEST(DecideRun, CronFiresButTheRunnerKeepsDatesYearsAndLogons) {
         RunVerdict verdict;
     };
     const Case cases[] = {
-        {"weekly on its begin date", Item(TASK_TIME_TRIGGER_WEEKLY), Day(2026, 12, 16), 0, RunVerdict::Run},
-        {"weekly the day before", Item(TASK_TIME_TRIGGER_WEEKLY), Day(2026, 12, 15), 0, RunVerdict::BeforeBeginDate},
-        {"weekly a year before", Item(TASK_TIME_TRIGGER_WEEKLY), Day(2025, 12, 30), 0, RunVerdict::BeforeBeginDate},
+        {"weekly on its begin date",
+         Item(TASK_TIME_TRIGGER_WEEKLY),
+         Day(2026, 12, 16),
+         0,
+         RunVerdict::Run},
+        {"weekly the day before",
+         Item(TASK_TIME_TRIGGER_WEEKLY),
+         Day(2026, 12, 15),
+         0,
+         RunVerdict::BeforeBeginDate},
+        {"weekly a year before",
+         Item(TASK_TIME_TRIGGER_WEEKLY),
+         Day(2025, 12, 30),
+         0,
+         RunVerdict::BeforeBeginDate},
         {"weekly years later", Item(TASK_TIME_TRIGGER_WEEKLY), Day(2030, 1, 1), 0, RunVerdict::Run},
-        {"monthly a month before", Item(TASK_TIME_TRIGGER_MONTHLYDATE), Day(2026, 11, 16), 0, RunVerdict::BeforeBeginDate},
+        {"monthly a month before",
+         Item(TASK_TIME_TRIGGER_MONTHLYDATE),
+         Day(2026, 11, 16),
+         0,
+         RunVerdict::BeforeBeginDate},
         {"once on its date", Item(TASK_TIME_TRIGGER_ONCE), Day(2026, 12, 16), 0, RunVerdict::Run},
-        {"once a year later", Item(TASK_TIME_TRIGGER_ONCE), Day(2027, 12, 16), 0, RunVerdict::OtherYear},
-        {"startup before its date", Item(TASK_EVENT_TRIGGER_AT_SYSTEMSTART), Day(2026, 1, 1), 0, RunVerdict::BeforeBeginDate},
-        {"startup after its date", Item(TASK_EVENT_TRIGGER_AT_SYSTEMSTART), Day(2027, 1, 1), 0, RunVerdict::Run},
-        {"logon, a new one", Item(TASK_EVENT_TRIGGER_AT_LOGON, 1000), Day(2026, 12, 16), 1001, RunVerdict::Run},
-        {"logon, none since", Item(TASK_EVENT_TRIGGER_AT_LOGON, 1000), Day(2026, 12, 16), 1000, RunVerdict::NoNewLogon},
-        {"logon, none at all", Item(TASK_EVENT_TRIGGER_AT_LOGON, 1000), Day(2026, 12, 16), 0, RunVerdict::NoNewLogon},
+        {"once a year later",
+         Item(TASK_TIME_TRIGGER_ONCE),
+         Day(2027, 12, 16),
+         0,
+         RunVerdict::OtherYear},
+        {"startup before its date",
+         Item(TASK_EVENT_TRIGGER_AT_SYSTEMSTART),
+         Day(2026, 1, 1),
+         0,
+         RunVerdict::BeforeBeginDate},
+        {"startup after its date",
+         Item(TASK_EVENT_TRIGGER_AT_SYSTEMSTART),
+         Day(2027, 1, 1),
+         0,
+         RunVerdict::Run},
+        {"logon, a new one",
+         Item(TASK_EVENT_TRIGGER_AT_LOGON, 1000),
+         Day(2026, 12, 16),
+         1001,
+         RunVerdict::Run},
+        {"logon, none since",
+         Item(TASK_EVENT_TRIGGER_AT_LOGON, 1000),
+         Day(2026, 12, 16),
+         1000,
+         RunVerdict::NoNewLogon},
+        {"logon, none at all",
+         Item(TASK_EVENT_TRIGGER_AT_LOGON, 1000),
+         Day(2026, 12, 16),
+         0,
+         RunVerdict::NoNewLogon},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecideRun(c.item, c.now, c.newestLogon), c.verdict) << c.what;
@@ -94,7 +134,8 @@ TEST(WorkItemCommand, BatchFilesGoThroughTheInterpreter) {
     WorkItemRecord item = Item(TASK_TIME_TRIGGER_WEEKLY);
     item.application = "/opt/my dir/agent.bat";
     item.interpreter = "/opt/my dir/cmd";
-    EXPECT_EQ(WorkItemCommand(item), (std::vector<std::string>{"/opt/my dir/cmd", "/c", "/opt/my dir/agent.bat"}));
+    EXPECT_EQ(WorkItemCommand(item),
+              (std::vector<std::string>{"/opt/my dir/cmd", "/c", "/opt/my dir/agent.bat"}));
     item.interpreter.clear();
     item.application = "/usr/bin/touch";
     item.parameters = "\"a b\" c";
@@ -107,9 +148,7 @@ class Runner : public testing::Test {
   protected:
     void SetUp() override {
         dir = MakeTempDir("taskrun");
-        WriteWholeFile(dir + "/cmd",
-                       "#!/bin/sh\necho \"$1 $2|$COMSPEC|$(pwd)\" > ran.txt\n",
-                       0755);
+        WriteWholeFile(dir + "/cmd", "#!/bin/sh\necho \"$1 $2|$COMSPEC|$(pwd)\" > ran.txt\n", 0755);
         item = Item(TASK_TIME_TRIGGER_WEEKLY);
         item.application = dir + "/agent.bat";
         item.workingDirectory = dir;
@@ -127,7 +166,8 @@ class Runner : public testing::Test {
 
 TEST_F(Runner, RunsTheBatchFileInItsWorkingDirectory) {
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(ReadWholeFile(dir + "/ran.txt"), "/c " + dir + "/agent.bat|" + dir + "/cmd|" + dir + "\n");
+    EXPECT_EQ(ReadWholeFile(dir + "/ran.txt"),
+              "/c " + dir + "/agent.bat|" + dir + "/cmd|" + dir + "\n");
 }
 
 TEST_F(Runner, RunsNothingBeforeTheBeginDate) {

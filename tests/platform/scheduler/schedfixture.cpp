@@ -115,7 +115,8 @@ HRESULT Describe(ITask* task, const ItemSpec& spec) {
 
 HRESULT SaveItem(ITaskScheduler* scheduler, const char16_t* name, const ItemSpec& spec) {
     ITask* task = nullptr;
-    HRESULT hr = scheduler->NewWorkItem(name, CLSID_CTask, IID_ITask, reinterpret_cast<IUnknown**>(&task));
+    HRESULT hr =
+        scheduler->NewWorkItem(name, CLSID_CTask, IID_ITask, reinterpret_cast<IUnknown**>(&task));
     if (FAILED(hr))
         return hr;
     hr = Describe(task, spec);

@@ -12,10 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -40,8 +40,7 @@ struct Recorder {
     }
 };
 
-template <class Interface>
-struct Recorded : Interface {
+template <class Interface> struct Recorded : Interface {
     Recorded(Recorder& r, const char* name) : rec(r), name(name) {}
     HRESULT QueryInterface(REFIID, void** object) override {
         *object = nullptr;
@@ -95,7 +94,9 @@ struct FakeTask : Recorded<ITask> {
     HRESULT SetParameters(LPCWSTR text) override {
         return rec.Step(6, "SetParameters(" + Text(text) + ")");
     }
-    HRESULT SetComment(LPCWSTR text) override { return rec.Step(7, "SetComment(" + Text(text) + ")"); }
+    HRESULT SetComment(LPCWSTR text) override {
+        return rec.Step(7, "SetComment(" + Text(text) + ")");
+    }
     HRESULT CreateTrigger(WORD* index, ITaskTrigger** out) override {
         *out = nullptr;
         HRESULT hr = rec.Step(8, "CreateTrigger");
@@ -140,9 +141,11 @@ class CreateWorkItemOrder : public testing::Test {
   protected:
     void SetUp() override { TaskScheduler = &scheduler; }
     void TearDown() override { TaskScheduler = nullptr; }
-    HRESULT Create(unsigned char setAccount, const char16_t* command = u"/opt/my programs/agent.bat") {
+    HRESULT Create(unsigned char setAccount,
+                   const char16_t* command = u"/opt/my programs/agent.bat") {
         TASK_TRIGGER trigger = WeeklyTrigger(TASK_MONDAY, 6, 30);
-        return CreateWorkItem(u"KorvaneUpdateTask", trigger, command, u"/opt/my programs", setAccount, u"", nullptr);
+        return CreateWorkItem(
+            u"KorvaneUpdateTask", trigger, command, u"/opt/my programs", setAccount, u"", nullptr);
     }
     Recorder rec;
     FakeScheduler scheduler{rec};
@@ -199,12 +202,14 @@ TEST_F(CreateWorkItemOrder, EachFailingStepReleasesWhatWasObtained) {
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(hr, static_cast<HRESULT>(0x80041300u + c.step)) << "step " << c.step;
         EXPECT_EQ(rec.Releases(), c.releases) << "step " << c.step;
-        const bool saveCalled = std::any_of(rec.log.begin(), rec.log.end(), [](const std::string& e) {
-            return e.rfind("Save", 0) == 0;
-        });
+        const bool saveCalled =
+            std::any_of(rec.log.begin(), rec.log.end(), [](const std::string& e) {
+                return e.rfind("Save", 0) == 0;
+            });
         EXPECT_EQ(saveCalled, c.step == 11) << "step " << c.step;
         EXPECT_EQ(printed,
-                  c.step == 5 ? "Failed calling ITask::SetWorkingDirectory: error = 0x80041305\n" : "")
+                  c.step == 5 ? "Failed calling ITask::SetWorkingDirectory: error = 0x80041305\n"
+                              : "")
             << "step " << c.step;
     }
 }
@@ -382,8 +387,10 @@ TEST_F(ServiceProbe, TheStartedDaemonKeepsNoneOfTheCallersFiles) {
     env.config.cronDaemon = daemon;
     SetSchedulerConfig(env.config);
     WriteWholeFile(daemon,
-                   "#!/bin/sh\n[ -e /proc/$$/fd/57 ] && echo leaked > '" + env.root + "/fd'\n"
-                   "echo checked >> '" + env.root + "/fd'\n",
+                   "#!/bin/sh\n[ -e /proc/$$/fd/57 ] && echo leaked > '" + env.root +
+                       "/fd'\n"
+                       "echo checked >> '" +
+                       env.root + "/fd'\n",
                    0755);
     const int inherited = open("/dev/null", O_RDONLY);
     ASSERT_EQ(dup2(inherited, 57), 57);

@@ -58,8 +58,8 @@ TEST_F(WorkItemTest, SaveWritesTheItemAndItsCronEntry) {
     EXPECT_EQ(text.find("assword"), std::string::npos);
 
     EXPECT_EQ(ReadWholeFile(env.SpoolFile("root")),
-              "# Korvane work item: " + job + "\n30 6 * * 0,1 '" + env.config.runnerProgram + "' '" +
-                  job + "' >/dev/null 2>&1\n");
+              "# Korvane work item: " + job + "\n30 6 * * 0,1 '" + env.config.runnerProgram +
+                  "' '" + job + "' >/dev/null 2>&1\n");
     EXPECT_EQ(EnumeratedNames(scheduler), "KorvaneUpdateTask.job");
 }
 
@@ -105,7 +105,8 @@ TEST_F(WorkItemTest, AccountsDecideWhoseCrontabAndWhoMayManageIt) {
         ITaskScheduler* s = env.Open();
         ASSERT_TRUE(s);
         ITask* task = nullptr;
-        ASSERT_EQ(s->NewWorkItem(u"A", CLSID_CTask, IID_ITask, reinterpret_cast<IUnknown**>(&task)), S_OK);
+        ASSERT_EQ(s->NewWorkItem(u"A", CLSID_CTask, IID_ITask, reinterpret_cast<IUnknown**>(&task)),
+                  S_OK);
         EXPECT_EQ(task->SetAccountInformation(c.account, u"any password"), c.result)
             << Utf16ToUtf8(c.account) << " by " << c.caller;
         task->Release();
@@ -203,7 +204,9 @@ TEST_F(WorkItemTest, RefusedNamesAndTexts) {
     EXPECT_TRUE(FAILED(scheduler->NewWorkItem(u"A", CLSID_CTaskScheduler, IID_ITask, &item)));
 
     ITask* task = nullptr;
-    ASSERT_EQ(scheduler->NewWorkItem(u"A", CLSID_CTask, IID_ITask, reinterpret_cast<IUnknown**>(&task)), S_OK);
+    ASSERT_EQ(
+        scheduler->NewWorkItem(u"A", CLSID_CTask, IID_ITask, reinterpret_cast<IUnknown**>(&task)),
+        S_OK);
     EXPECT_EQ(task->SetApplicationName(u"/bin/true\n* * * * * /bin/evil"), E_INVALIDARG);
     EXPECT_EQ(task->SetComment(u"two\r\nlines"), E_INVALIDARG);
     task->Release();
@@ -213,7 +216,8 @@ TEST_F(WorkItemTest, AnExistingNameIsNotCreatedAgain) {
     ASSERT_TRUE(Open());
     ASSERT_EQ(SaveItem(scheduler, u"KorvaneUpdateTask", spec), S_OK);
     IUnknown* item = nullptr;
-    EXPECT_EQ(scheduler->NewWorkItem(u"KorvaneUpdateTask", CLSID_CTask, IID_ITask, &item), kFileExists);
+    EXPECT_EQ(scheduler->NewWorkItem(u"KorvaneUpdateTask", CLSID_CTask, IID_ITask, &item),
+              kFileExists);
 }
 
 TEST_F(WorkItemTest, EnumListsOnlyWorkItemsInOrder) {
@@ -264,14 +268,22 @@ TEST_F(WorkItemTest, ThroughTheCrontabProgram) {
     const std::string script = env.root + "/crontab";
     WriteWholeFile(script,
                    "#!/bin/sh\n"
-                   "echo \"$@\" >> '" + env.root + "/calls'\n"
-                   "for last; do :; done\n"
-                   "case \"$last\" in\n"
-                   "-l) [ -f '" + tab + "' ] && exec cat '" + tab + "';"
-                   " echo \"no crontab for $2\" >&2; exit 1;;\n"
-                   "-) exec cat > '" + tab + "';;\n"
-                   "-r) exec rm '" + tab + "';;\n"
-                   "esac\n",
+                   "echo \"$@\" >> '" +
+                       env.root +
+                       "/calls'\n"
+                       "for last; do :; done\n"
+                       "case \"$last\" in\n"
+                       "-l) [ -f '" +
+                       tab + "' ] && exec cat '" + tab +
+                       "';"
+                       " echo \"no crontab for $2\" >&2; exit 1;;\n"
+                       "-) exec cat > '" +
+                       tab +
+                       "';;\n"
+                       "-r) exec rm '" +
+                       tab +
+                       "';;\n"
+                       "esac\n",
                    0755);
     env.config.spoolDir.clear();
     env.config.crontabProgram = script;
@@ -280,14 +292,17 @@ TEST_F(WorkItemTest, ThroughTheCrontabProgram) {
     EXPECT_NE(ReadWholeFile(tab).find("30 6 * * 0,1 "), std::string::npos);
     EXPECT_EQ(scheduler->Delete(u"KorvaneUpdateTask"), S_OK);
     EXPECT_FALSE(FileExists(tab));
-    EXPECT_EQ(ReadWholeFile(env.root + "/calls"), "-u root -l\n-u root -\n-u root -l\n-u root -r\n");
+    EXPECT_EQ(ReadWholeFile(env.root + "/calls"),
+              "-u root -l\n-u root -\n-u root -l\n-u root -r\n");
 
     WriteWholeFile(tab, "0 3 * * * /usr/bin/true\n");
     WriteWholeFile(script,
                    "#!/bin/sh\n"
                    "for last; do :; done\n"
-                   "[ \"$last\" = - ] && exec cat > '" + tab + "'\n"
-                   "echo 'crontab: cannot read' >&2; exit 1\n",
+                   "[ \"$last\" = - ] && exec cat > '" +
+                       tab +
+                       "'\n"
+                       "echo 'crontab: cannot read' >&2; exit 1\n",
                    0755);
     EXPECT_TRUE(FAILED(SaveItem(scheduler, u"KorvaneUpdateTask", spec)));
     EXPECT_EQ(ReadWholeFile(tab), "0 3 * * * /usr/bin/true\n");
