@@ -6,7 +6,7 @@
 #include "fetcher/httpclient.h"
 
 class DocumentDownloader : public HttpClient {
-public:
+  public:
     // A run follows at most this many redirects, so a loop of them ends.
     static const int kMaxRedirects = 10;
 
@@ -14,12 +14,12 @@ public:
     // Refuses a name longer than 1023 characters.
     bool SetLocalFileName(const char* name);
 
-protected:
+  protected:
     void OnError() override;
     void OnComplete() override;
     void OnProgress(int percent) override;
 
-private:
+  private:
     void FollowRedirect(FILE* head);
     void StoreDocument();
     void DropHeadFile(FILE* head);

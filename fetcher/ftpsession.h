@@ -18,7 +18,7 @@ struct FtpLibrary {
 extern const FtpLibrary kFtplib;
 
 class FtpSession {
-public:
+  public:
     explicit FtpSession(const FtpLibrary& library = kFtplib);
     // A connection still open is dropped without sending any command.
     virtual ~FtpSession();
@@ -34,7 +34,7 @@ public:
     // Sends QUIT and closes the connection.
     void Quit();
 
-private:
+  private:
     void Drop();
 
     const FtpLibrary& library;

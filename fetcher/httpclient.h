@@ -11,7 +11,7 @@ struct UrlParts;
 class ResponseFiles;
 
 class HttpClient {
-public:
+  public:
     HttpClient(const char* headFileName, const char* bodyFileName);
     virtual ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -45,7 +45,7 @@ public:
     int32_t port = 80;
     int32_t useProxy = 0;
 
-protected:
+  protected:
     virtual int OnInit();
     virtual void OnError();
     virtual void OnComplete();
@@ -57,7 +57,7 @@ protected:
     int sendTimeout = 90000;
     int progressCalls = 0;
 
-private:
+  private:
     bool CheckUrl(const char* url, UrlParts& parts);
     bool ChooseTarget(const char* url, const UrlParts& parts);
     bool Resolve(uint32_t& address);

@@ -10,7 +10,7 @@
 #include <vector>
 
 class ResponseFiles {
-public:
+  public:
     // A head that has not ended within this many bytes is not a response.
     static constexpr size_t kMaxHeadLength = 64 * 1024;
 
@@ -39,7 +39,7 @@ public:
     bool WriteFailed() const { return writeError != 0; }
     int WriteError() const { return writeError; }
 
-private:
+  private:
     FILE* Open(const char* name);
     void Write(FILE* file, const char* data, size_t count);
     void CloseFile(FILE*& file);

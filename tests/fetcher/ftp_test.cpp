@@ -9,7 +9,7 @@
 namespace {
 
 class FtpTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (int i = 0; i < 20000; ++i)
             document += "line " + std::to_string(i) + "\r\n";

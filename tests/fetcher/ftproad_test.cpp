@@ -46,7 +46,10 @@ TEST(RunFtpRoad, StopsAtTheFirstFailingStepWithItsMessageAndCode) {
     } cases[] = {
         {1, 102, " Error connecting to FTP site\n\r", "connect h:21;"},
         {2, 103, " Error setting FTP options\n\r", "connect h:21;options 1=1;"},
-        {3, 104, " Error during FTP login\n\r", "connect h:21;options 1=1;login anonymous guest@example.com;"},
+        {3,
+         104,
+         " Error during FTP login\n\r",
+         "connect h:21;options 1=1;login anonymous guest@example.com;"},
     };
     for (const auto& c : cases) {
         char host[] = "h:21";

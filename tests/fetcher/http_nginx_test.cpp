@@ -20,7 +20,7 @@ std::string RandomBytes(size_t size) {
 }
 
 class NginxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         mkdir(root.File("docs").c_str(), 0755);
         mkdir(root.File("zipped").c_str(), 0755);

@@ -16,7 +16,8 @@ std::string Request(const std::string& target, const std::string& host, const st
     return "GET " + target + " HTTP/1.0\r\n" + kAccept +
            "Accept-Language: en-us\r\n"
            "User-Agent: Mozilla/4.0 (compatible; MSIE 5.0; Windows NT; DigExt)\r\n"
-           "Host: " + host + "\r\n" + auth + "Cache-Control: no-cache\r\n\r\n";
+           "Host: " +
+           host + "\r\n" + auth + "Cache-Control: no-cache\r\n\r\n";
 }
 
 TEST(ScriptedHttp, SendsTheRequestByteForByte) {
@@ -70,28 +71,70 @@ const AnswerCase kAnswers[] = {
     {"status zero", {"HTTP/1.0 0 Zero\r\n\r\nbody"}, 0, 211, kIncorrect, kOlder, false},
     {"head never ends", {"HTTP/1.0 200 OK\r\nX-A: b\r\n"}, 0, 211, kIncorrect, kOlder, true},
     {"head over 64 KiB",
-     {"HTTP/1.0 200 OK\r\nX-Filler: " + std::string(70000, 'f') + "\r\n\r\nbody"}, 0, 211,
-     kIncorrect, kOlder, true},
+     {"HTTP/1.0 200 OK\r\nX-Filler: " + std::string(70000, 'f') + "\r\n\r\nbody"},
+     0,
+     211,
+     kIncorrect,
+     kOlder,
+     true},
     {"head in pieces",
-     {"HTTP/1.0 200 OK\r\nConte", "nt-Length: 10\r\n\r", "\n0123", "456789"}, 0, 0,
-     "\nHTTP Download of doc.txt : ##", "0123456789", false},
-    {"no length, several pieces", {"HTTP/1.0 200 OK\r\n\r\nfirst ", "second ", "third"}, 0, 0,
-     "", "first second third", false},
+     {"HTTP/1.0 200 OK\r\nConte", "nt-Length: 10\r\n\r", "\n0123", "456789"},
+     0,
+     0,
+     "\nHTTP Download of doc.txt : ##",
+     "0123456789",
+     false},
+    {"no length, several pieces",
+     {"HTTP/1.0 200 OK\r\n\r\nfirst ", "second ", "third"},
+     0,
+     0,
+     "",
+     "first second third",
+     false},
     // The connection stays open: the announced length ends the transfer.
     {"kept alive",
-     {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n\r\nhello"}, 30, 0,
-     kMark, "hello", false},
-    {"more than announced", {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"}, 0, 0, kMark,
-     "abc", false},
+     {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: keep-alive\r\n\r\nhello"},
+     30,
+     0,
+     kMark,
+     "hello",
+     false},
+    {"more than announced",
+     {"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabcdef"},
+     0,
+     0,
+     kMark,
+     "abc",
+     false},
     // The end of the stream is one more receive, with one more mark.
-    {"less than announced", {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"}, 0, 201,
-     kMark + "#" + kShort, kOlder, true},
-    {"length beyond 32 bits", {"HTTP/1.0 200 OK\r\nContent-Length: 4294967396\r\n\r\n" +
-                               std::string(100, 'x')}, 0, 201, kShort, kOlder, true},
-    {"header names in any case", {"HTTP/1.0 200 OK\r\ncontent-LENGTH: 4\r\n\r\ndata"}, 0, 0,
-     kMark, "data", false},
+    {"less than announced",
+     {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
+     0,
+     201,
+     kMark + "#" + kShort,
+     kOlder,
+     true},
+    {"length beyond 32 bits",
+     {"HTTP/1.0 200 OK\r\nContent-Length: 4294967396\r\n\r\n" + std::string(100, 'x')},
+     0,
+     201,
+     kShort,
+     kOlder,
+     true},
+    {"header names in any case",
+     {"HTTP/1.0 200 OK\r\ncontent-LENGTH: 4\r\n\r\ndata"},
+     0,
+     0,
+     kMark,
+     "data",
+     false},
     {"a name inside a value is no header",
-     {"HTTP/1.0 200 OK\r\nX-Note: Content-Length: 2\r\n\r\nabcdef"}, 0, 0, "", "abcdef", false},
+     {"HTTP/1.0 200 OK\r\nX-Note: Content-Length: 2\r\n\r\nabcdef"},
+     0,
+     0,
+     "",
+     "abcdef",
+     false},
 };
 
 TEST(ScriptedHttp, EachAnswerEndsInItsCodeOutputAndFiles) {
@@ -112,7 +155,8 @@ TEST(ScriptedHttp, TheHeadFileHoldsExactlyTheHeadAndTheBodyFileTheRest) {
     const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n";
     const std::string body = "\r\n\r\nbody that ends early";
     // A body cut short leaves both work files as they were received.
-    ScriptedPeer peer({{{head.substr(0, 20), head.substr(20) + body.substr(0, 3), body.substr(3)}}});
+    ScriptedPeer peer(
+        {{{head.substr(0, 20), head.substr(20) + body.substr(0, 3), body.substr(3)}}});
     TempDir dir;
     FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
     EXPECT_EQ(run.status, 201);

@@ -16,7 +16,11 @@ TEST(Proxy, DownloadsThroughTinyproxy) {
     const std::string port = std::to_string(proxy.Port());
     const std::vector<std::vector<std::string>> cases = {
         {LocalUrl(server.Port(), "/Doc.TXT"), "-pa", "127.0.0.1", "-pp", port},
-        {"127.0.0.1:" + std::to_string(server.Port()) + "/Doc.TXT", "-pa", "127.0.0.1", "-pp", port},
+        {"127.0.0.1:" + std::to_string(server.Port()) + "/Doc.TXT",
+         "-pa",
+         "127.0.0.1",
+         "-pp",
+         port},
     };
     for (const auto& args : cases) {
         TempDir dir;

@@ -11,7 +11,7 @@ namespace {
 
 // A client with short time-outs that counts its failure reports.
 class CountingClient : public HttpClient {
-public:
+  public:
     // The names must outlive the client.
     CountingClient(const std::string& head, const std::string& body)
         : HttpClient(head.c_str(), body.c_str()) {
@@ -21,7 +21,7 @@ public:
     int errors = 0;
     int completions = 0;
 
-protected:
+  protected:
     void OnError() override { ++errors; }
     void OnComplete() override { ++completions; }
 };

@@ -17,12 +17,18 @@ TEST(Redirects, FollowsTheLocationOfA301Or302) {
         std::string requested; // the request line of the second connection
     } cases[] = {
         // A target on the same server keeps the port of the answered request.
-        {"server-relative", "HTTP/1.0 302 Found\r\nLocation: /next/Doc.txt\r\n\r\n",
-         "/next/Doc.txt", "GET /next/Doc.txt HTTP/1.0"},
-        {"absolute", "HTTP/1.0 301 Moved\r\nLocation: http://127.0.0.1:@PORT@/b\r\n\r\n",
-         "http://127.0.0.1:@PORT@/b", "GET /b HTTP/1.0"},
-        {"lower-case name", "HTTP/1.1 302 Found\r\nlocation:http://127.0.0.1:@PORT@/c\r\n\r\n",
-         "http://127.0.0.1:@PORT@/c", "GET /c HTTP/1.0"},
+        {"server-relative",
+         "HTTP/1.0 302 Found\r\nLocation: /next/Doc.txt\r\n\r\n",
+         "/next/Doc.txt",
+         "GET /next/Doc.txt HTTP/1.0"},
+        {"absolute",
+         "HTTP/1.0 301 Moved\r\nLocation: http://127.0.0.1:@PORT@/b\r\n\r\n",
+         "http://127.0.0.1:@PORT@/b",
+         "GET /b HTTP/1.0"},
+        {"lower-case name",
+         "HTTP/1.1 302 Found\r\nlocation:http://127.0.0.1:@PORT@/c\r\n\r\n",
+         "http://127.0.0.1:@PORT@/c",
+         "GET /c HTTP/1.0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,13 +48,15 @@ TEST(Redirects, FollowsTheLocationOfA301Or302) {
 }
 
 TEST(Redirects, AnAnswerThatIsNotFollowedEndsInItsCode) {
-    const std::string notHandled = "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n";
+    const std::string notHandled =
+        "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n";
     const struct {
         std::string answer;
         int status;
         std::string out;
     } cases[] = {
-        {"HTTP/1.0 302 Found\r\nX-Location: /x\r\n\r\n", 209,
+        {"HTTP/1.0 302 Found\r\nX-Location: /x\r\n\r\n",
+         209,
          "HTTP Connection Error: 209, 209, ERROR : HTTP Header syntax\n"},
         {"HTTP/1.0 303 See Other\r\nLocation: /x\r\n\r\n", 210, notHandled},
         {"HTTP/1.0 307 Temporary Redirect\r\nLocation: /x\r\n\r\n", 210, notHandled},

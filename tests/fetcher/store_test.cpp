@@ -14,7 +14,8 @@ const char kAnswer[] = "HTTP/1.0 200 OK\r\n\r\nnew version";
 TEST(Store, ADocumentThatCannotTakeItsNameStaysInTheBodyFileWith201) {
     ScriptedPeer peer({{{kAnswer}}});
     TempDir dir;
-    FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt"), "-fn", "missing/doc.txt"});
+    FendleRun run =
+        RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt"), "-fn", "missing/doc.txt"});
     EXPECT_EQ(run.status, 201);
     EXPECT_EQ(run.out, "HTTP Connection Error: 201, 2, Error when storing document.");
     EXPECT_EQ(ReadFile(dir.File("fendle.bd")), "new version");

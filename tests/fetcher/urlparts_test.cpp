@@ -46,8 +46,15 @@ TEST(ParsePort, TakesTheLeadingNumberWithinTheTcpRange) {
         const char* text;
         int port;
     } cases[] = {
-        {"80", 80},     {"65535", 65535}, {"65536", -1},      {"", -1}, {"-1", -1},
-        {"8080x", 8080}, {"x", 0},        {"99999999999", -1}, {"0", 0},
+        {"80", 80},
+        {"65535", 65535},
+        {"65536", -1},
+        {"", -1},
+        {"-1", -1},
+        {"8080x", 8080},
+        {"x", 0},
+        {"99999999999", -1},
+        {"0", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParsePort(c.text), c.port) << c.text;

@@ -35,9 +35,8 @@ int Wait(pid_t pid, int timeoutSeconds) {
 
 } // namespace
 
-FendleRun RunFendle(const std::string& folder,
-                    const std::vector<std::string>& args,
-                    int timeoutSeconds) {
+FendleRun
+RunFendle(const std::string& folder, const std::vector<std::string>& args, int timeoutSeconds) {
     std::string program = std::string(KV_PROG_DIR) + "/fendle";
     int out = memfd_create("fendle-out", MFD_CLOEXEC);
     int err = memfd_create("fendle-err", MFD_CLOEXEC);

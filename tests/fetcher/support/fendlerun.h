@@ -10,9 +10,8 @@ struct FendleRun {
     std::string err;
 };
 
-FendleRun RunFendle(const std::string& folder,
-                    const std::vector<std::string>& args,
-                    int timeoutSeconds = 60);
+FendleRun
+RunFendle(const std::string& folder, const std::vector<std::string>& args, int timeoutSeconds = 60);
 
 // A loopback URL on port.
 std::string LocalUrl(int port, const std::string& path);

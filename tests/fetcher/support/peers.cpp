@@ -1,10 +1,11 @@
 #include "support/peers.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,7 +18,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
-#include <algorithm>
 #include <unistd.h>
 
 namespace {
@@ -192,9 +192,13 @@ TinyproxyPeer::TinyproxyPeer() {
 }
 
 FtpPeer::FtpPeer(const std::string& root, const std::string& user, const std::string& password) {
-    processes.push_back(new Process(
-        {kPython, TestSource("peers/ftp_server.py"), root, dir.File("commands.log"), user, password},
-        dir.File("ftp.out")));
+    processes.push_back(new Process({kPython,
+                                     TestSource("peers/ftp_server.py"),
+                                     root,
+                                     dir.File("commands.log"),
+                                     user,
+                                     password},
+                                    dir.File("ftp.out")));
     ReadPortFrom(dir.File("ftp.out"));
 }
 

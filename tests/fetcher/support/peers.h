@@ -8,13 +8,13 @@
 
 // A private folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& Path() const { return path; }
     std::string File(const std::string& name) const { return path + "/" + name; }
 
-private:
+  private:
     std::string path;
 };
 
@@ -29,24 +29,24 @@ int FreePort();
 
 // A program started in the background; its output goes to a file.
 class Process {
-public:
+  public:
     Process(const std::vector<std::string>& argv, const std::string& outputFile);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
     void Stop();
 
-private:
+  private:
     int pid = -1;
 };
 
 // A peer built from a config template and a program started on it.
 class Peer {
-public:
+  public:
     int Port() const { return port; }
     const std::string& Folder() const { return dir.Path(); }
 
-protected:
+  protected:
     // Waits until something accepts on the port.
     void AwaitPort();
     // Waits for the port the program prints on its first line.
@@ -59,7 +59,7 @@ protected:
     int port = 0;
     std::vector<Process*> processes;
 
-public:
+  public:
     Peer() = default;
     virtual ~Peer();
     Peer(const Peer&) = delete;
@@ -68,18 +68,18 @@ public:
 
 // nginx serving root; Basic authentication users go into its password file.
 class NginxPeer : public Peer {
-public:
+  public:
     explicit NginxPeer(const std::string& root, const std::string& htpasswd = "");
 };
 
 class TinyproxyPeer : public Peer {
-public:
+  public:
     TinyproxyPeer();
 };
 
 // pyftpdlib with the user and anonymous access on root.
 class FtpPeer : public Peer {
-public:
+  public:
     FtpPeer(const std::string& root, const std::string& user, const std::string& password);
     // The commands received so far, one a line.
     std::string Commands() const { return ReadFile(dir.File("commands.log")); }
@@ -95,7 +95,7 @@ struct ScriptedAnswer {
 // The scripted HTTP server of peers/http_script.py: connection n gets answer
 // n, the last answer again once they run out.
 class ScriptedPeer : public Peer {
-public:
+  public:
     explicit ScriptedPeer(const std::vector<ScriptedAnswer>& answers);
     // The request head of connection n (from 0).
     std::string Request(int n) const;
