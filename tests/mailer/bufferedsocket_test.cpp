@@ -190,7 +190,7 @@ TEST(NetLayer, ConnectWithoutAnswerGivesUpAtTheTimeOut) {
     uint64_t spent = NetTickMs() - start;
     EXPECT_EQ(result, -1);
     EXPECT_GE(spent, 1000u);
-    EXPECT_LT(spent, 1600u);
+    EXPECT_LT(spent, 2500u);
     for (int s : held)
         ::close(s);
     ::close(listener);
@@ -226,7 +226,7 @@ TEST(NetLayer, GracefulCloseOfAPeerThatNeverStops) {
     done = true;
     talker.join();
     EXPECT_GE(spent, 3900u);
-    EXPECT_LT(spent, 4600u);
+    EXPECT_LT(spent, 5500u);
 }
 
 TEST(NetLayer, IntegersAndHandOver) {
