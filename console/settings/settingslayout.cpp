@@ -6,18 +6,18 @@ const char* const kMarker = "-*-*-*-";
 
 namespace {
 
-LineSpec Header(const char* title) {
+SettingsLine Header(const char* title) {
     return {Rule::Header, nullptr, title};
 }
 
-LineSpec Value(Rule rule, void* field) {
+SettingsLine Value(Rule rule, void* field) {
     return {rule, field, nullptr};
 }
 
 // The 51 lines of the file, in order; index 0 is unused.
 } // namespace
 
-std::array<LineSpec, kLines + 1> Layout(kvparameters& p) {
+std::array<SettingsLine, kLines + 1> Layout(kvparameters& p) {
     return {{{},
              Value(Rule::Word, p.serviceuser),
              Value(Rule::Scrambled, p.servicepassword),

@@ -24,7 +24,7 @@ enum class Rule {
     DayFlags
 };
 
-struct LineSpec {
+struct SettingsLine {
     Rule rule;
     void* field;       // the value; null for the lists, which know their fields
     const char* title; // the section name of a header line
@@ -35,6 +35,6 @@ constexpr int kMinimumLines = 44;
 extern const char* const kMarker;
 
 // The lines of the file in order; index 0 is unused.
-std::array<LineSpec, kLines + 1> Layout(kvparameters& p);
+std::array<SettingsLine, kLines + 1> Layout(kvparameters& p);
 
 } // namespace settingsfile

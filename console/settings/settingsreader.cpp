@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-using settingsfile::LineSpec;
 using settingsfile::Rule;
+using settingsfile::SettingsLine;
 
 namespace {
 
@@ -80,31 +80,34 @@ void ReadDayFlags(std::string line, kvparameters& p) {
 }
 
 // Stores one line; false when a number line holds no number.
-bool ReadNumeric(const std::string& line, const LineSpec& spec) {
+bool ReadNumeric(const std::string& line, const SettingsLine& entry) {
     int value = 0;
     if (!LeadingNumber(line.c_str(), value))
         return false;
-    if (spec.rule == Rule::Number)
-        *static_cast<int32_t*>(spec.field) = value;
+    if (entry.rule == Rule::Number)
+        *static_cast<int32_t*>(entry.field) = value;
     else
-        *static_cast<unsigned char*>(spec.field) = static_cast<unsigned char>(value & 0xff);
+        *static_cast<unsigned char*>(entry.field) = static_cast<unsigned char>(value & 0xff);
     return true;
 }
 
-bool ReadLine(const std::string& line, const LineSpec& spec, const char* key, kvparameters& p) {
-    switch (spec.rule) {
+bool ReadLine(const std::string& line,
+              const SettingsLine& entry,
+              const char* key,
+              kvparameters& p) {
+    switch (entry.rule) {
     case Rule::Number:
     case Rule::Byte:
     case Rule::SignedByte:
-        return ReadNumeric(line, spec);
+        return ReadNumeric(line, entry);
     case Rule::Word:
-        ReadWord(line, static_cast<char*>(spec.field));
+        ReadWord(line, static_cast<char*>(entry.field));
         break;
     case Rule::WholeLine:
-        ReadWholeLine(line, static_cast<char*>(spec.field));
+        ReadWholeLine(line, static_cast<char*>(entry.field));
         break;
     case Rule::Scrambled:
-        ReadScrambled(line, key, static_cast<char*>(spec.field));
+        ReadScrambled(line, key, static_cast<char*>(entry.field));
         break;
     case Rule::IdList:
         ReadNumberList(line, p.selectedids, p.idcount, kMaxSelectedIds);
@@ -117,7 +120,7 @@ bool ReadLine(const std::string& line, const LineSpec& spec, const char* key, kv
         break;
     case Rule::Character: {
         int c = static_cast<unsigned char>(line[0]);
-        *static_cast<int32_t*>(spec.field) = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
+        *static_cast<int32_t*>(entry.field) = c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
         break;
     }
     case Rule::DayFlags:

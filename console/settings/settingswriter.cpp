@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-using settingsfile::LineSpec;
 using settingsfile::Rule;
+using settingsfile::SettingsLine;
 
 namespace {
 
@@ -45,31 +45,34 @@ void WriteList(TextFileWriter& out, Rule rule, const kvparameters& p) {
     }
 }
 
-void WriteLine(TextFileWriter& out, const LineSpec& spec, const char* key, const kvparameters& p) {
-    switch (spec.rule) {
+void WriteLine(TextFileWriter& out,
+               const SettingsLine& entry,
+               const char* key,
+               const kvparameters& p) {
+    switch (entry.rule) {
     case Rule::Header:
-        return out.Printf("%s%s%s\n", settingsfile::kMarker, spec.title, settingsfile::kMarker);
+        return out.Printf("%s%s%s\n", settingsfile::kMarker, entry.title, settingsfile::kMarker);
     case Rule::Number:
-        return out.Printf("%i\n", *static_cast<const int32_t*>(spec.field));
+        return out.Printf("%i\n", *static_cast<const int32_t*>(entry.field));
     case Rule::Byte:
-        return out.Printf("%i\n", *static_cast<const unsigned char*>(spec.field));
+        return out.Printf("%i\n", *static_cast<const unsigned char*>(entry.field));
     case Rule::SignedByte:
-        return out.Printf("%i\n", *static_cast<const signed char*>(spec.field));
+        return out.Printf("%i\n", *static_cast<const signed char*>(entry.field));
     case Rule::Word:
     case Rule::WholeLine:
-        return out.Printf("%s\n", static_cast<const char*>(spec.field));
+        return out.Printf("%s\n", static_cast<const char*>(entry.field));
     case Rule::Scrambled:
-        return WriteScrambled(out, key, static_cast<const char*>(spec.field));
+        return WriteScrambled(out, key, static_cast<const char*>(entry.field));
     case Rule::Character: {
         // An empty drive line reads back as a line feed; written as itself it
         // would add a line and move every later one.
-        int letter = *static_cast<const int32_t*>(spec.field);
+        int letter = *static_cast<const int32_t*>(entry.field);
         if (letter == '\n')
             return out.Write("\n");
         return out.Printf("%c\n", letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter);
     }
     default:
-        return WriteList(out, spec.rule, p);
+        return WriteList(out, entry.rule, p);
     }
 }
 
