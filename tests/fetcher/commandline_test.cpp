@@ -26,14 +26,14 @@ std::string ParseError(int code) {
     return "Error parsing parameters. Code = " + std::to_string(code) + "\n\n" + kUsage;
 }
 
-TEST(CommandLine, TheProgramNameAloneWritesTheUsageText) {
+TEST(FendleCommandLine, TheProgramNameAloneWritesTheUsageText) {
     TempDir dir;
     FendleRun run = RunFendle(dir.Path(), {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, kUsage);
 }
 
-TEST(CommandLine, AnUnusableCommandLineWritesItsCodeAndTheUsageText) {
+TEST(FendleCommandLine, AnUnusableCommandLineWritesItsCodeAndTheUsageText) {
     const struct {
         std::vector<std::string> args;
         int code;
