@@ -86,8 +86,8 @@ void ScriptedServer::Answer(int client, const std::string& line, bool* open) {
     SendAll(client, rule->Reply);
     if (rule->Then == ScriptRule::kClose)
         *open = false;
-    while (rule->Then == ScriptRule::kFlood && !stop_ && SendAll(client, "250-more\r\n")) {
-    }
+    while (rule->Then == ScriptRule::kFlood && !stop_ && SendAll(client, "250-more\r\n"))
+        ::usleep(useconds_t(rule->DelayMs) * 1000);
     while (rule->Then == ScriptRule::kTrickle && !stop_ && SendAll(client, "x")) {
         ::usleep(100000);
         if (Readable(client)) {

@@ -41,6 +41,23 @@ TEST_F(Session, SilentServerEndsWithTheTimeOut) {
     EXPECT_TRUE(server.Transcript().empty()); // no QUIT after a failed greeting
 }
 
+// Each line comes well within the time-out, but the reply never ends: the
+// whole reply is bounded by the time-out too.
+TEST_F(Session, SlowEndlessReplyEndsWithTheTimeOut) {
+    SmtpTimeout = 1;
+    Script script;
+    script.Rules = {{"HELO", "250-x\r\n", ScriptRule::kFlood, 100}};
+    ScriptedServer server(script);
+    uint64_t start = NetTickMs();
+    BufferedSocket* connection = SmtpConnect("127.0.0.1", server.Port(), "me", &data);
+    uint64_t spent = NetTickMs() - start;
+    EXPECT_EQ(connection, nullptr);
+    EXPECT_EQ(GetMailError(), kMailSocketTimeout);
+    // The HELO reply and the QUIT reply each get their second, then the close.
+    EXPECT_GE(spent, 2000u);
+    EXPECT_LT(spent, 9000u);
+}
+
 TEST_F(Session, ReplyCodesAndClasses) {
     const struct {
         const char* line;
