@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,8 +102,13 @@ int FreePort() {
 }
 
 Process::Process(const std::vector<std::string>& argv, const std::string& outputFile) {
+    pid_t parent = getpid();
     pid = fork();
     if (pid == 0) {
+        // A test that crashes must not leave its servers behind.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
         int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);
         dup2(out, 2);
