@@ -7,12 +7,10 @@
 
 #include "schedfixture.h"
 
-#include "platform/scheduler/service.h"
 #include "platform/scheduler/spawn.h"
 #include "platform/scheduler/widetext.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -25,18 +23,6 @@
 namespace {
 
 const char kCronDaemon[] = "/usr/sbin/cron";
-const char kCronPidFile[] = "/run/crond.pid";
-
-bool CronRunning() {
-    return CronDaemonRunning(kCronPidFile);
-}
-
-long CronPid() {
-    std::ifstream in(kCronPidFile);
-    long pid = 0;
-    in >> pid;
-    return pid;
-}
 
 bool Succeeds(const std::vector<std::string>& args, std::string* output = nullptr) {
     SpawnResult r = RunProgram(args, "");
@@ -95,13 +81,6 @@ class RealCron : public testing::Test {
                               account}));
         accountMade = true;
         chown(prog.c_str(), getpwnam(account.c_str())->pw_uid, static_cast<gid_t>(-1));
-        if (!CronRunning()) {
-            ASSERT_EQ(RunDetached({kCronDaemon}).exitStatus, 0);
-            startedCron = true;
-            // The daemon writes its pid file a moment after detaching.
-            for (int i = 0; i < 100 && !CronRunning(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
         SchedulerConfig config = DefaultSchedulerConfig();
         config.folder = root + "/tasks";
         config.runnerProgram = prog + "/taskrun";
@@ -114,17 +93,16 @@ class RealCron : public testing::Test {
             Succeeds({"/usr/bin/crontab", "-u", account, "-r"});
             Succeeds({"/usr/sbin/userdel", account});
         }
-        if (startedCron && CronPid() > 0)
-            kill(static_cast<pid_t>(CronPid()), SIGTERM);
         if (!root.empty())
             RemoveTree(root);
         SetSchedulerConfig(DefaultSchedulerConfig());
     }
     std::string root, prog, account;
     bool accountMade = false;
-    bool startedCron = false;
 };
 
+// The probe starts cron when it is not running, and leaves it running, as
+// the console does: other tests may be using it by then.
 TEST_F(RealCron, ADueWorkItemRunsItsBatchFileInItsWorkingDirectory) {
     ASSERT_EQ(StartSchedulerService(), 0);
     ASSERT_EQ(SchedulerInit(), S_OK);
