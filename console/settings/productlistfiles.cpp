@@ -1,6 +1,6 @@
 #include "console/settings/kvdatahandler.h"
 
-#include "console/settings/parsenumber.h"
+#include "console/settings/productlists.h"
 #include "console/settings/textfile.h"
 #include "console/settings/textutil.h"
 
@@ -26,27 +26,15 @@ int WriteList(const char* fileName, const char* title, const std::vector<prodinf
 
 // Takes the nine fields of a list line into product: false when a field is
 // missing or the id is 0 or not a number.
-bool ParseListLine(const char* line, std::size_t length, prodinfo& product) {
-    std::string field(length + 1, '\0');
-    std::string trimmed(length + 1, '\0');
-    auto places = ProductTextFields(product);
-    for (int n = 1; n <= 9; ++n) {
-        if (GetField(n, line, '|', field.data(), field.size()) != 0)
-            return false;
-        TrimSpaces(field.c_str(), trimmed.data(), trimmed.size());
-        std::size_t size = std::strlen(trimmed.c_str());
-        if (n == 1) {
-            int id = 0;
-            product.id = ParseLeadingInt(trimmed.c_str(), 10, id) ? id : 0;
-            if (product.id == 0)
-                return false;
-            continue;
-        }
-        // The ninth field loses its line end but keeps the blanks before it.
-        if (n == 9 && size > 0 && trimmed[size - 1] == '\n')
-            --size;
-        CopyCut(trimmed.data(), size, places[n - 2].text, places[n - 2].capacity);
-    }
+bool ParseListLine(const char* line, prodinfo& product) {
+    std::string extra;
+    if (ParseProductLine(product, line) != 0 || !TrimmedProductField(9, line, extra))
+        return false;
+    // The ninth field loses its line end but keeps the blanks before it.
+    std::size_t size = std::strlen(extra.c_str());
+    if (size > 0 && extra[size - 1] == '\n')
+        --size;
+    CopyCut(extra.c_str(), size, product.extra, sizeof product.extra);
     return true;
 }
 
@@ -72,7 +60,7 @@ int ReadList(const char* fileName, std::vector<prodinfo>& list, bool writeListin
     in.Next(line, length);
     while (in.Next(line, length)) {
         prodinfo product{};
-        if (!ParseListLine(line, length, product))
+        if (!ParseListLine(line, product))
             return 1;
         list.push_back(product);
     }

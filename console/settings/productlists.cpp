@@ -17,25 +17,6 @@ namespace {
 // Longest line of "prods.txt" the copy accepts, without its line end.
 constexpr std::size_t kMaxSourceLine = 999;
 
-std::string Field(const std::string& line, int n, bool& missing) {
-    std::string field(line.size() + 1, '\0');
-    missing = GetField(n, line.c_str(), '|', field.data(), field.size()) != 0;
-    field.resize(std::strlen(field.c_str()));
-    return field;
-}
-
-std::string Trimmed(const std::string& text) {
-    std::string out(text.size() + 1, '\0');
-    TrimSpaces(text.c_str(), out.data(), out.size());
-    out.resize(std::strlen(out.c_str()));
-    return out;
-}
-
-int IdValue(const std::string& field) {
-    int id = 0;
-    return ParseLeadingInt(field.c_str(), 10, id) ? id : 0;
-}
-
 std::string WithoutLineEnd(const char* text, std::size_t length) {
     if (length > 0 && text[length - 1] == '\n')
         --length;
@@ -44,22 +25,37 @@ std::string WithoutLineEnd(const char* text, std::size_t length) {
 
 } // namespace
 
+bool TrimmedProductField(int n, const char* line, std::string& field) {
+    std::size_t size = std::strlen(line) + 1;
+    if (field.size() < size)
+        field.resize(size);
+    // Kept between calls: a list load parses every field of every line.
+    static thread_local std::string raw;
+    if (raw.size() < size)
+        raw.resize(size);
+    if (GetField(n, line, '|', raw.data(), size) != 0)
+        return false;
+    TrimSpaces(raw.c_str(), field.data(), size);
+    return true;
+}
+
 int ParseProductLine(prodinfo& product, const char* line) {
-    std::string work(line);
-    bool missing = false;
-    std::string idField = Field(work, 1, missing);
-    if (missing)
+    std::string field;
+    if (!TrimmedProductField(1, line, field))
         return 1;
+    int id = 0;
+    if (!ParseLeadingInt(field.c_str(), 10, id))
+        id = 0;
     auto places = ProductTextFields(product);
     // The ninth field is not examined: the line is copied verbatim.
     for (int n = 2; n <= 8; ++n) {
-        std::string field = Trimmed(Field(work, n, missing));
-        if (missing)
+        if (!TrimmedProductField(n, line, field))
             return n;
-        CopyCut(field.data(), field.size(), places[n - 2].text, places[n - 2].capacity);
+        CopyCut(
+            field.c_str(), std::strlen(field.c_str()), places[n - 2].text, places[n - 2].capacity);
     }
-    product.id = IdValue(idField);
-    return product.id == 0 ? 1 : 0;
+    product.id = id;
+    return id == 0 ? 1 : 0;
 }
 
 namespace {

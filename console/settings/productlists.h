@@ -5,6 +5,8 @@
 
 #include "console/settings/prodinfo.h"
 
+#include <string>
+
 // The marker lines around the product lines of "prods.txt".
 extern const char* const ProductListBeginMarker;
 extern const char* const ProductListEndMarker;
@@ -21,6 +23,10 @@ enum CopyProductListResult {
 // id is a nonzero number; else the first missing field (1 to 8), or 1 for an
 // id of 0 or one that is not a number. Fields are cut at their capacity.
 int ParseProductLine(prodinfo& product, const char* line);
+
+// Field n of a product line with the blanks around it removed, into field:
+// false when the line has fewer fields.
+bool TrimmedProductField(int n, const char* line, std::string& field);
 
 // Copies the first line of source and its checked product lines into
 // destination. The destination is replaced only when the whole copy

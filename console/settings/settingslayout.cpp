@@ -14,9 +14,9 @@ SettingsLine Value(Rule rule, void* field) {
     return {rule, field, nullptr};
 }
 
-// The 51 lines of the file, in order; index 0 is unused.
 } // namespace
 
+// The 51 lines of the file, in order; index 0 is unused.
 std::array<SettingsLine, kLines + 1> Layout(kvparameters& p) {
     return {{{},
              Value(Rule::Word, p.serviceuser),
