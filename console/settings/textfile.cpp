@@ -42,6 +42,10 @@ mode_t CurrentUmask() {
 
 TextFileWriter::TextFileWriter(const char* fileName, mode_t mode, bool durable)
     : target_(fileName), durable_(durable) {
+    // A target that may not be written stays as it is, as if it could not be
+    // opened for writing.
+    if (access(fileName, F_OK) == 0 && access(fileName, W_OK) != 0)
+        return;
     temporary_ = target_ + ".XXXXXX";
     int fd = mkstemp(temporary_.data());
     if (fd < 0) {
