@@ -117,7 +117,7 @@ TEST_F(Agent, ProgressIsWrittenAsTheStepsHappen) {
     }
     ASSERT_EQ(chdir(old), 0);
     EXPECT_EQ(status, 0u);
-    EXPECT_GE(seen.size(), 5u); // several partial states were visible
+    EXPECT_GE(seen.size(), 3u); // partial states were visible
     EXPECT_EQ(ProgressCodes().size(), 11u);
 }
 

@@ -17,7 +17,7 @@ DWORD PollToEnd(PROCESS_INFORMATION& pi) {
 
 TEST(ChildProcess, PollOnRunningAndEndedChild) {
     PROCESS_INFORMATION pi{};
-    ASSERT_EQ(StartProcess("sleep", "0.3", SW_MINIMIZE, pi), 0);
+    ASSERT_EQ(StartProcess("sleep", "1", SW_MINIMIZE, pi), 0);
     DWORD status = 12345;
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(PollProcess(pi, status));

@@ -89,7 +89,7 @@ TEST(Process, ChildInheritsTheCurrentDirectory) {
 }
 
 TEST(Process, ZeroWaitOnRunningAndEndedChild) {
-    Child child("sleep 300");
+    Child child("sleep 1000");
     ASSERT_TRUE(child.started);
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(WaitForSingleObject(child.pi.hProcess, 0), WAIT_TIMEOUT);
