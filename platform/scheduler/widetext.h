@@ -8,5 +8,6 @@
 
 // A lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(LPCWSTR text);
-// Bytes that are not valid UTF-8 become U+FFFD.
+// Each malformed UTF-8 sequence (a stray byte, a cut or overlong sequence,
+// an encoded surrogate) becomes U+FFFD.
 std::u16string Utf8ToUtf16(const std::string& text);
