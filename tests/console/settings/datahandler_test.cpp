@@ -1,6 +1,7 @@
 #include "console/settings/kvdatahandler.h"
 
 #include "productfixtures.h"
+#include "testdir.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,6 +20,20 @@ TEST(KnownProducts, IndexOutsideTheListLeavesThePlaceAlone) {
     prodinfo place = Product(99, "untouched");
     EXPECT_EQ(1, store->GetKnownProduct(0, place));
     EXPECT_EQ(99, place.id);
+
+    TestDir dir;
+    dir.Write("knowprods.txt", "Know product list\r\n7|Acme|Web|1|Web Server|en|Linux|2.4|\r\n");
+    ASSERT_EQ(0, store->ReadKnownProducts(dir.File("knowprods.txt").c_str()));
+    EXPECT_EQ(1, store->KnownProductCount());
+    for (int index : {-1, 1}) {
+        EXPECT_EQ(1, store->GetKnownProduct(index, place)) << index;
+        EXPECT_EQ(99, place.id) << index;
+    }
+    EXPECT_EQ(0, store->GetKnownProduct(0, place));
+    EXPECT_EQ(7, place.id);
+    EXPECT_STREQ("Web", place.name);
+    store->ClearKnownProducts();
+    EXPECT_EQ(0, store->KnownProductCount());
 }
 
 TEST(HandledProducts, AddRemoveFind) {
