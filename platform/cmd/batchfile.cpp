@@ -37,20 +37,14 @@ void EchoLine(const BatchState& state, const std::string& line) {
     std::fprintf(state.out, "%s>%s\n", getcwd(dir, sizeof dir) ? dir : "", line.c_str());
 }
 
-// The "echo" line itself: switches echoing or prints its text.
-void Echo(BatchState& state, const std::string& line) {
-    std::string rest = TrimLeft(line.substr(4));
-    std::string word = Lower(rest);
+// "echo off" or "echo on"; -1 for any other line.
+int EchoSwitch(const std::string& line) {
+    if (FirstWord(line) != "echo")
+        return -1;
+    std::string word = Lower(TrimLeft(line.substr(4)));
     while (!word.empty() && (word.back() == ' ' || word.back() == '\t'))
         word.pop_back();
-    if (word == "off")
-        state.echo = false;
-    else if (word == "on")
-        state.echo = true;
-    else if (!word.empty())
-        std::fprintf(state.out, "%s\n", rest.c_str());
-    else
-        std::fprintf(state.out, "ECHO is %s.\n", state.echo ? "on" : "off");
+    return word == "on" ? 1 : word == "off" ? 0 : -1;
 }
 
 void Cls(const BatchState& state) {
@@ -95,8 +89,8 @@ void RunLine(BatchState& state, const std::string& raw) {
     std::string word = FirstWord(line);
     if (word == "rem")
         return;
-    if (word == "echo")
-        Echo(state, line);
+    if (int echo = EchoSwitch(line); echo >= 0)
+        state.echo = echo == 1;
     else if (word == "cls")
         Cls(state);
     else
