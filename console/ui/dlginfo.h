@@ -1,0 +1,36 @@
+#pragma once
+// The one modal message window of the console: errors, warnings, notices
+// and yes/no questions. Callers set the kind, fill the lines of MemoMsg,
+// choose the buttons and show it modally; the dialog itself only sets the
+// kind heading, centres it and puts the focus on a button.
+
+#include "platform/vcl/extctrls.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/stdctrls.h"
+
+// Kinds of message; any other value shows as an error.
+constexpr int MsgInformation = 0;
+constexpr int MsgWarning = 1;
+constexpr int MsgError = 2;
+
+class TDlgInfo : public TForm {
+  VCL_CLASS(TDlgInfo)
+ public:
+  explicit TDlgInfo(TComponent* Owner);
+
+  TBevel* Bevel1 = nullptr;
+  TLabel* LabelMsgType = nullptr;
+  TMemo* MemoMsg = nullptr;
+  TButton* ButtOk = nullptr;
+  TButton* ButtYes = nullptr;
+  TButton* ButtNo = nullptr;
+
+  // The kind of the next showing; kept from the last caller's setting.
+  int MsgType = MsgInformation;
+
+  // 1: "Yes" and "No"; anything else: "Ok" alone.
+  void SetButtonMode(int mode);
+  void FormActivate(TObject* Sender);
+};
+
+extern TDlgInfo* DlgInfo;

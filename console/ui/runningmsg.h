@@ -1,0 +1,19 @@
+#pragma once
+// The wait window of the test mail: turning gears and the waiting text,
+// without a close button. Closing only hides it; the same window serves
+// every test mail.
+
+#include "platform/vcl/comctrls.h"
+#include "platform/vcl/forms.h"
+#include "platform/vcl/stdctrls.h"
+
+class TRunningMsg : public TForm {
+  VCL_CLASS(TRunningMsg)
+ public:
+  explicit TRunningMsg(TComponent* Owner);
+
+  TAnimate* Animate1 = nullptr;
+  TLabel* LabelKVRunning = nullptr;
+};
+
+extern TRunningMsg* RunningMsg;

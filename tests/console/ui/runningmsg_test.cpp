@@ -1,0 +1,52 @@
+#include "console/ui/runningmsg.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/vcl/responder.h"
+#include "tests/console/ui/formtest.h"
+
+TEST(RunningMsg, GearsTurnUntilStoppedAndTheWindowIsReused) {
+  ProgramDirectory program;
+  TRunningMsg wait(nullptr);
+  EXPECT_EQ(wait.LabelKVRunning->Caption(), "Wait for Korvane to complete all the opeations ...");
+  ASSERT_TRUE(wait.Animate1->Open());
+  EXPECT_EQ(wait.Animate1->StopFrame(), 13);
+  EXPECT_FALSE(wait.Animate1->Active());
+  EXPECT_EQ(wait.ClientWidth(), 404);
+  EXPECT_EQ(wait.ClientHeight(), 57);
+  for (int round = 0; round < 2; ++round) {
+    wait.Show();
+    wait.Animate1->Play(0, wait.Animate1->StopFrame(), 0);
+    std::vector<int> frames;
+    for (int i = 0; i < 16; ++i) {
+      frames.push_back(wait.Animate1->CurrentFrame());
+      wait.Animate1->StepFrame();
+      if (round == 0 && i == 6) {
+        EXPECT_TRUE(SaveFormAsPng(wait, PicturePath("runningmsg.png")));
+      }
+    }
+    EXPECT_EQ(frames.front(), 0);
+    EXPECT_EQ(frames[13], 13);
+    EXPECT_EQ(frames[14], 0);  // repeats until stopped
+    wait.Animate1->Stop();
+    wait.Close();
+    EXPECT_FALSE(wait.Visible());  // closing only hides it
+  }
+}
+
+TEST(RunningMsg, HasNoCloseBox) {
+  ProgramDirectory program;
+  TRunningMsg wait(nullptr);
+  wait.Show();
+  wait.CloseBoxPressed();
+  EXPECT_TRUE(wait.Visible());
+  EXPECT_EQ(wait.BorderIcons(), 0u);
+  wait.Hide();
+}
+
+TEST(RunningMsg, MissingClipLeavesAnEmptyAnimation) {
+  TRunningMsg wait(nullptr);  // the current directory holds no clip
+  EXPECT_FALSE(wait.Animate1->Open());
+  wait.Animate1->Play(0, 13, 0);
+  EXPECT_FALSE(wait.Animate1->Active());
+}
