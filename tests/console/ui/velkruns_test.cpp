@@ -1,0 +1,204 @@
+// "Run Now !" and "Update List": the agent followed through the real job
+// chain (agent.bat, cmd, tiskel, tmp.bat, the stand-in agent) and through a
+// scripted interpreter where the progress must arrive in a given order.
+
+#include "consolefixture.h"
+
+#include "platform/vcl/extctrls.h"
+
+namespace {
+
+const char* const kTime = "Wed Dec 16 02:57:37 2026";
+
+std::string LogLine(int code, const std::string& text) {
+    char body[128];
+    std::snprintf(body, sizeof body, "%6.3d|%-14s|", code, code <= 17 ? "Event" : "Error");
+    return std::string(kTime) + " | " + body + text + "\n";
+}
+
+class RunTest : public ConsoleTest {
+  protected:
+    // The load reports of a first start are answered here.
+    void Start() {
+        MessageLog startup;
+        CreateWindows();
+        w = KVConsole;
+        w->Show();
+    }
+
+    // An interpreter that plays the agent: each step a line and a pause.
+    void ScriptedInterpreter(const std::string& steps) {
+        std::string path = file("fakecmd");
+        WriteFile(path, "#!/bin/sh\n" + steps);
+        fs::permissions(path, fs::perms::owner_all);
+        SetComSpec(path);
+    }
+
+    // Samples the running panel while a run is followed.
+    struct Sampler {
+        explicit Sampler(TKVConsole* w) : timer(nullptr) {
+            timer.SetInterval(20);
+            timer.OnTimer = [this, w](TObject*) {
+                std::pair<int, int> now{w->Memo1->Lines()->Count(), w->ProgressBar1->Position()};
+                if (w->PanelRunning->Visible() && (seen.empty() || seen.back() != now))
+                    seen.push_back(now);
+                if (w->PanelRunning->Visible() && !pictured && now.first >= 3) {
+                    pictured = true;
+                    SaveFormAsPng(*w, PicturePath("main-running"));
+                }
+            };
+        }
+        TTimer timer;
+        std::vector<std::pair<int, int>> seen;
+        bool pictured = false;
+    };
+
+    TKVConsole* w = nullptr;
+};
+
+TEST_F(RunTest, RunNowThroughTheJobChainShowsTheReport) {
+    setenv("KV_AGENT_PAUSE_MS", "40", 1);
+    Start();
+    setenv("KV_AGENT_ARGS", file("agent-args").c_str(), 1);
+    MessageLog log;
+    Sampler sampler(w);
+    std::string settings = ReadFile(file("kv.txt"));
+    w->EditUsername->SetText("someone");
+    w->BitBtnRunNow->Click();
+    unsetenv("KV_AGENT_PAUSE_MS");
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(w->Console->ActivePageIndex(), 4);
+    EXPECT_FALSE(w->PanelRunning->Visible());
+    EXPECT_TRUE(w->CloseItemEnabled());
+    EXPECT_EQ(w->ProgressBar1->Position(), 17);
+    EXPECT_TRUE(sampler.pictured);
+    for (std::string name : {"agent.bat", "scriptdata", "handledprods.txt", "report.html"})
+        EXPECT_TRUE(fs::exists(file(name))) << name;
+    EXPECT_EQ(ReadFile(file("kv.txt")), settings) << "Run Now writes no settings file";
+    unsetenv("KV_AGENT_ARGS");
+    EXPECT_NE(ReadFile(file("agent-args")).find("userid=someone&"), std::string::npos)
+        << "the agent ran the command line written from the pages";
+    ASSERT_GT(w->Memo1->Lines()->Count(), 3);
+    EXPECT_EQ(w->Memo1->Lines()->Strings(0).find(" | "), 25u);
+    EXPECT_NE(w->CppWebBrowser1->LocationURL().find("report.html"), std::string::npos);
+    // The bar only ever moves forward.
+    for (size_t i = 1; i < sampler.seen.size(); ++i)
+        EXPECT_GE(sampler.seen[i].second, sampler.seen[i - 1].second);
+    SaveFormAsPng(*w, PicturePath("main-report-after-run"));
+}
+
+TEST_F(RunTest, ProgressArrivesLineByLineAndTheBarNeverMovesBack) {
+    std::string steps = "sleep 0.25\n";
+    for (int code : {3, 2, 0, 18, 5})
+        steps += "printf '" + LogLine(code, "step " + std::to_string(code)) +
+                 "' >> lastop.log\nsleep 0.25\n";
+    steps += "printf '" + LogLine(0, "Exitcode: 0") + "' >> kv.log\n";
+    ScriptedInterpreter(steps);
+    Start();
+    MessageLog log;
+    Sampler sampler(w);
+    w->BitBtnRunNow->Click();
+    std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 5}};
+    EXPECT_EQ(sampler.seen, expected);
+    EXPECT_EQ(w->Memo1->Lines()->Strings(0), std::string(kTime) + "  | step 3");
+    EXPECT_TRUE(log.messages.empty());
+}
+
+TEST_F(RunTest, FailuresComeFromTheAgentLogAlone) {
+    struct {
+        const char* name;
+        std::string script;
+        const char* detail;
+    } cases[] = {
+        // An earlier success does not count: the last exit code line does.
+        {"last exit code fails",
+         "printf '" + LogLine(0, "Exitcode: 0") + LogLine(105, "x") + LogLine(110, "y") +
+             LogLine(17, "Exitcode: 1") + "' >> kv.log\n",
+         "Cannot download products list"},
+        {"no exit code line", "printf '" + LogLine(100, "x") + "' > kv.log\n", ""},
+        {"no log at all", "rm -f kv.log\n", ""},
+    };
+    Start();
+    for (const auto& c : cases) {
+        ScriptedInterpreter(c.script);
+        std::strcpy(ComSpecPath, file("fakecmd").c_str());
+        w->Console->SetActivePageIndex(1);
+        MessageLog log;
+        w->BitBtnRunNow->Click();
+        EXPECT_EQ(
+            log.messages,
+            (std::vector<std::string>{"Error while running agent\n\n" + std::string(c.detail)}))
+            << c.name;
+        EXPECT_EQ(w->Memo1->Lines()->Count(), 0) << "no progress log: nothing shown";
+        EXPECT_EQ(w->ProgressBar1->Position(), 17);
+        EXPECT_EQ(w->Console->ActivePageIndex(), 1);
+    }
+}
+
+TEST_F(RunTest, FailingStandInAgentAndMissingInterpreter) {
+    setenv("KV_AGENT_FAIL", "110", 1);
+    Start();
+    {
+        MessageLog log;
+        w->BitBtnRunNow->Click();
+        EXPECT_EQ(log.messages,
+                  (std::vector<std::string>{
+                      "Error while running agent\n\nCannot download products list"}));
+    }
+    unsetenv("KV_AGENT_FAIL");
+    ComSpecPath[0] = '\0';
+    w->Console->SetActivePageIndex(3);
+    MessageLog log;
+    w->BitBtnRunNow->Click();
+    EXPECT_EQ(log.messages, (std::vector<std::string>{"Error while running agent"}));
+    EXPECT_EQ(w->Console->ActivePageIndex(), 3);
+    EXPECT_FALSE(fs::exists(file("lastop.log")));
+    EXPECT_TRUE(fs::exists(file("agent.bat")));
+}
+
+TEST_F(RunTest, UpdateListRebuildsTheKnownListAndKeepsTheChoice) {
+    WriteFile(file("knowprods.txt"),
+              "Know product list\n1|Old|Product|1|Web Servers|it|Linux|1|x\n");
+    WriteFile(file("handledprods.txt"), "Handled product list\n");
+    Start();
+    // The stand-in agent's list: check one of its products first.
+    {
+        MessageLog log;
+        w->BitBtnUpdateList->Click();
+        ASSERT_EQ(log.messages, (std::vector<std::string>{"New product availables !"}));
+        EXPECT_EQ(log.types[0], MsgInformation);
+    }
+    EXPECT_NE(ReadFile(file("knowprods.txt.bak")).find("Old|Product"), std::string::npos);
+    EXPECT_EQ(ReadFile(file("knowprods.txt")).find("Old|Product"), std::string::npos);
+    int known = DataHandler.KnownProductCount();
+    ASSERT_GT(known, 1);
+    w->RadioGroupViewMode->SetItemIndex(3);
+    TElTreeItem* first = w->ElTreeAvailables->Items()->Item(0);
+    w->ElTreeAvailables->UserClickCheckBox(first);
+    std::string checked = first->Text();
+
+    MessageLog again;
+    w->BitBtnUpdateList->Click();
+    EXPECT_TRUE(again.messages.empty()) << "the count did not change";
+    EXPECT_EQ(DataHandler.KnownProductCount(), known);
+    EXPECT_EQ(w->ElTreeAvailables->Items()->Item(0)->Text(), checked);
+    EXPECT_EQ(w->ElTreeAvailables->Items()->Item(0)->CheckBoxState(), cbChecked);
+}
+
+TEST_F(RunTest, FailedUpdateLeavesListAndTree) {
+    const char* list = "Know product list\n1|Old|Product|1|Web Servers|it|Linux|1|x\n";
+    WriteFile(file("knowprods.txt"), list);
+    Start();
+    setenv("KV_AGENT_FAIL", "110", 1);
+    MessageLog log;
+    w->BitBtnUpdateList->Click();
+    unsetenv("KV_AGENT_FAIL");
+    EXPECT_EQ(log.messages,
+              (std::vector<std::string>{
+                  "Error while downloading product list\n\nCannot download products list"}));
+    EXPECT_EQ(ReadFile(file("knowprods.txt")), list);
+    EXPECT_FALSE(fs::exists(file("knowprods.txt.bak")));
+    EXPECT_EQ(w->ElTreeAvailables->Items()->Count(), 3);
+}
+
+} // namespace
