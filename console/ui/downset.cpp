@@ -7,15 +7,14 @@
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
 #include "platform/win/drives.h"
-#include "platform/win/shellopen.h"
 
-TFormDownloadSettings *FormDownloadSettings = nullptr;
+TFormDownloadSettings* FormDownloadSettings = nullptr;
 
 namespace {
 
-const char *const kDriveNotReady = "Drive not ready.";
+const char* const kDriveNotReady = "Drive not ready.";
 
-const char *const kDescription = R"DFM(
+const char* const kDescription = R"DFM(
 object FormDownloadSettings: TFormDownloadSettings
   BorderStyle = bsDialog
   Caption = 'Download Settings'
@@ -83,56 +82,57 @@ end
 
 } // namespace
 
-TFormDownloadSettings::TFormDownloadSettings(TComponent *Owner) : TForm(Owner) {
-  LoadDescription(kDescription,
-                  {VCL_FIELD(LabelHomeDir), VCL_FIELD(ButtOK),
-                   VCL_FIELD(ButtApply), VCL_FIELD(ButtCanc),
-                   VCL_FIELD(ButtHelp), VCL_FIELD(DirectoryListBox11),
-                   VCL_FIELD(DriveComboBox11),
-                   VCL_HANDLER(TFormDownloadSettings, FormActivate),
-                   VCL_HANDLER(TFormDownloadSettings, FormClose),
-                   VCL_HANDLER(TFormDownloadSettings, ButtHelpClick),
-                   VCL_HANDLER(TFormDownloadSettings, DriveComboBox11Change)});
-  SetUiTexts();
+TFormDownloadSettings::TFormDownloadSettings(TComponent* Owner) : TForm(Owner) {
+    LoadDescription(kDescription,
+                    {VCL_FIELD(LabelHomeDir),
+                     VCL_FIELD(ButtOK),
+                     VCL_FIELD(ButtApply),
+                     VCL_FIELD(ButtCanc),
+                     VCL_FIELD(ButtHelp),
+                     VCL_FIELD(DirectoryListBox11),
+                     VCL_FIELD(DriveComboBox11),
+                     VCL_HANDLER(TFormDownloadSettings, FormActivate),
+                     VCL_HANDLER(TFormDownloadSettings, FormClose),
+                     VCL_HANDLER(TFormDownloadSettings, ButtHelpClick),
+                     VCL_HANDLER(TFormDownloadSettings, DriveComboBox11Change)});
+    SetUiTexts();
 }
 
 TFormDownloadSettings::~TFormDownloadSettings() = default;
 
 void TFormDownloadSettings::SetUiTexts() {
-  const TUiTexts &t = UiTexts;
-  SetCaption(t.DownloadSettingsCaption);
-  LabelHomeDir->SetCaption(t.DownloadHomeDirLabel);
-  ButtOK->SetCaption(t.OkButton);
-  ButtApply->SetCaption(t.ApplyButton);
-  ButtCanc->SetCaption(t.CancelButton);
-  ButtHelp->SetCaption(t.HelpButton);
+    const TUiTexts& t = UiTexts;
+    SetCaption(t.DownloadSettingsCaption);
+    LabelHomeDir->SetCaption(t.DownloadHomeDirLabel);
+    ButtOK->SetCaption(t.OkButton);
+    ButtApply->SetCaption(t.ApplyButton);
+    ButtCanc->SetCaption(t.CancelButton);
+    ButtHelp->SetCaption(t.HelpButton);
 }
 
-void TFormDownloadSettings::FormActivate(TObject *) {
-  char directory[1024];
-  int drive = 0;
-  DataHandler.GetDownloadDir(directory, drive);
-  DirectoryListBox11->SetDirectory(directory);
-  DriveComboBox11->SetDrive(static_cast<char>(drive));
+void TFormDownloadSettings::FormActivate(TObject*) {
+    char directory[1024];
+    int drive = 0;
+    DataHandler.GetDownloadDir(directory, drive);
+    DirectoryListBox11->SetDirectory(directory);
+    DriveComboBox11->SetDrive(static_cast<char>(drive));
 }
 
-void TFormDownloadSettings::DriveComboBox11Change(TObject *) {
-  try {
-    DirectoryListBox11->SetDrive(DriveComboBox11->Drive());
-  } catch (const Exception &) {
-    ShowNotice(MsgError, kDriveNotReady);
-    DriveComboBox11->SetFocus();
-  }
+void TFormDownloadSettings::DriveComboBox11Change(TObject*) {
+    try {
+        DirectoryListBox11->SetDrive(DriveComboBox11->Drive());
+    } catch (const Exception&) {
+        ShowNotice(MsgError, kDriveNotReady);
+        DriveComboBox11->SetFocus();
+    }
 }
 
-void TFormDownloadSettings::FormClose(TObject *, TCloseAction &) {
-  DataHandler.SetDownloadDir(DirectoryListBox11->Directory().c_str(),
-                             DriveComboBox11->Drive());
-  SetCurrentDriveNumber(SavedDrive);
-  SetCurrentDirectoryA(SavedDir.c_str());
+void TFormDownloadSettings::FormClose(TObject*, TCloseAction&) {
+    DataHandler.SetDownloadDir(DirectoryListBox11->Directory().c_str(), DriveComboBox11->Drive());
+    SetCurrentDriveNumber(SavedDrive);
+    SetCurrentDirectoryA(SavedDir.c_str());
 }
 
-void TFormDownloadSettings::ButtHelpClick(TObject *) {
-  std::string url = HelpPageUrl(StartDir, "help/actions.htm");
-  ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, 1);
+void TFormDownloadSettings::ButtHelpClick(TObject*) {
+    OpenHelpPage("help/actions.htm");
 }

@@ -9,29 +9,29 @@
 #include "platform/vcl/stdctrls.h"
 
 class TFormDownloadSettings : public TForm {
-  VCL_CLASS(TFormDownloadSettings)
-public:
-  explicit TFormDownloadSettings(TComponent *Owner);
-  ~TFormDownloadSettings() override;
+    VCL_CLASS(TFormDownloadSettings)
+  public:
+    explicit TFormDownloadSettings(TComponent* Owner);
+    ~TFormDownloadSettings() override;
 
-  TLabel *LabelHomeDir = nullptr;
-  TBitBtn *ButtOK = nullptr;
-  TBitBtn *ButtApply = nullptr;
-  TBitBtn *ButtCanc = nullptr;
-  TBitBtn *ButtHelp = nullptr;
-  TDirectoryListBox *DirectoryListBox11 = nullptr;
-  TDriveComboBox *DriveComboBox11 = nullptr;
+    TLabel* LabelHomeDir = nullptr;
+    TBitBtn* ButtOK = nullptr;
+    TBitBtn* ButtApply = nullptr;
+    TBitBtn* ButtCanc = nullptr;
+    TBitBtn* ButtHelp = nullptr;
+    TDirectoryListBox* DirectoryListBox11 = nullptr;
+    TDriveComboBox* DriveComboBox11 = nullptr;
 
-  void FormActivate(TObject *Sender);
-  void DriveComboBox11Change(TObject *Sender);
-  void FormClose(TObject *Sender, TCloseAction &Action);
-  void ButtHelpClick(TObject *Sender);
+    void FormActivate(TObject* Sender);
+    void DriveComboBox11Change(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void ButtHelpClick(TObject* Sender);
 
-  void SetUiTexts();
+    void SetUiTexts();
 
-  // Set by the main window before each showing.
-  int32_t SavedDrive = 0;
-  String SavedDir;
+    // Set by the main window before each showing.
+    int32_t SavedDrive = 0;
+    String SavedDir;
 };
 
-extern TFormDownloadSettings *FormDownloadSettings;
+extern TFormDownloadSettings* FormDownloadSettings;

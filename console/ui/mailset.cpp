@@ -6,13 +6,12 @@
 #include "console/ui/startup.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
-#include "platform/win/shellopen.h"
 
-TFormEmailSet *FormEmailSet = nullptr;
+TFormEmailSet* FormEmailSet = nullptr;
 
 namespace {
 
-const char *const kDescription = R"DFM(
+const char* const kDescription = R"DFM(
 object FormEmailSet: TFormEmailSet
   BorderStyle = bsDialog
   Caption = 'Email Settings'
@@ -112,135 +111,144 @@ end
 
 } // namespace
 
-TFormEmailSet::TFormEmailSet(TComponent *Owner) : TForm(Owner) {
-  LoadDescription(kDescription,
-                  {VCL_FIELD(EditFrom), VCL_FIELD(EditTo),
-                   VCL_FIELD(ListBoxDest), VCL_FIELD(BitBtnAddDest),
-                   VCL_FIELD(LabelFrom), VCL_FIELD(LabelTo),
-                   VCL_FIELD(ButtHelp), VCL_FIELD(ButtCanc), VCL_FIELD(ButtOK),
-                   VCL_FIELD(BitBtnTestMail), VCL_FIELD(BitBtnRemoveDest),
-                   VCL_HANDLER(TFormEmailSet, FormShow),
-                   VCL_HANDLER(TFormEmailSet, FormClose),
-                   VCL_HANDLER(TFormEmailSet, ListBoxDestKeyDown),
-                   VCL_HANDLER(TFormEmailSet, BitBtnAddDestClick),
-                   VCL_HANDLER(TFormEmailSet, ButtHelpClick),
-                   VCL_HANDLER(TFormEmailSet, ButtOKClick),
-                   VCL_HANDLER(TFormEmailSet, BitBtnTestMailClick),
-                   VCL_HANDLER(TFormEmailSet, BitBtnRemoveDestClick)});
-  SetUiTexts();
+TFormEmailSet::TFormEmailSet(TComponent* Owner) : TForm(Owner) {
+    LoadDescription(kDescription,
+                    {VCL_FIELD(EditFrom),
+                     VCL_FIELD(EditTo),
+                     VCL_FIELD(ListBoxDest),
+                     VCL_FIELD(BitBtnAddDest),
+                     VCL_FIELD(LabelFrom),
+                     VCL_FIELD(LabelTo),
+                     VCL_FIELD(ButtHelp),
+                     VCL_FIELD(ButtCanc),
+                     VCL_FIELD(ButtOK),
+                     VCL_FIELD(BitBtnTestMail),
+                     VCL_FIELD(BitBtnRemoveDest),
+                     VCL_HANDLER(TFormEmailSet, FormShow),
+                     VCL_HANDLER(TFormEmailSet, FormClose),
+                     VCL_HANDLER(TFormEmailSet, ListBoxDestKeyDown),
+                     VCL_HANDLER(TFormEmailSet, BitBtnAddDestClick),
+                     VCL_HANDLER(TFormEmailSet, ButtHelpClick),
+                     VCL_HANDLER(TFormEmailSet, ButtOKClick),
+                     VCL_HANDLER(TFormEmailSet, BitBtnTestMailClick),
+                     VCL_HANDLER(TFormEmailSet, BitBtnRemoveDestClick)});
+    SetUiTexts();
 }
 
 TFormEmailSet::~TFormEmailSet() = default;
 
 void TFormEmailSet::SetUiTexts() {
-  const TUiTexts &t = UiTexts;
-  SetCaption(t.EmailSettingsCaption);
-  LabelFrom->SetCaption(t.FromLabel);
-  LabelTo->SetCaption(t.ToLabel);
-  ButtOK->SetCaption(t.OkButton);
-  ButtCanc->SetCaption(t.CancelButton);
-  ButtHelp->SetCaption(t.HelpButton);
-  BitBtnAddDest->SetCaption(t.AddButton);
-  BitBtnRemoveDest->SetCaption(t.RemoveButton);
-  BitBtnTestMail->SetCaption(t.TestButton);
+    const TUiTexts& t = UiTexts;
+    SetCaption(t.EmailSettingsCaption);
+    LabelFrom->SetCaption(t.FromLabel);
+    LabelTo->SetCaption(t.ToLabel);
+    ButtOK->SetCaption(t.OkButton);
+    ButtCanc->SetCaption(t.CancelButton);
+    ButtHelp->SetCaption(t.HelpButton);
+    BitBtnAddDest->SetCaption(t.AddButton);
+    BitBtnRemoveDest->SetCaption(t.RemoveButton);
+    BitBtnTestMail->SetCaption(t.TestButton);
 }
 
-void TFormEmailSet::SetSmtpServer(const String &server) { SmtpServer = server; }
+void TFormEmailSet::SetSmtpServer(const String& server) {
+    SmtpServer = server;
+}
 
-void TFormEmailSet::SetSmtpPort(int32_t port) { SmtpPort = port; }
+void TFormEmailSet::SetSmtpPort(int32_t port) {
+    SmtpPort = port;
+}
 
 void TFormEmailSet::LoadMailDialog() {
-  char sender[1024];
-  char buffers[3][1025];
-  char *destinations[3] = {buffers[0], buffers[1], buffers[2]};
-  int count = 0;
-  DataHandler.GetMailAddresses(sender, count, destinations);
-  EditFrom->SetText(sender);
-  EditTo->SetText("");
-  ListBoxDest->Items()->Clear();
-  for (int i = 0; i < count && i < 3; ++i)
-    ListBoxDest->Items()->Add(destinations[i]);
-  Unconfirmed = true;
+    char sender[1024];
+    char buffers[3][1025];
+    char* destinations[3] = {buffers[0], buffers[1], buffers[2]};
+    int count = 0;
+    DataHandler.GetMailAddresses(sender, count, destinations);
+    EditFrom->SetText(sender);
+    EditTo->SetText("");
+    ListBoxDest->Items()->Clear();
+    for (int i = 0; i < count && i < 3; ++i)
+        ListBoxDest->Items()->Add(destinations[i]);
+    Unconfirmed = true;
 }
 
 int32_t TFormEmailSet::ValidateMailSettings(bool show) {
-  DlgInfo->MemoMsg->Lines()->Clear();
-  if (SmtpServer.empty()) {
-    if (show)
-      ShowMessageDialog(MsgError, UiTexts.MailServerMissingTitle,
-                        UiTexts.MailServerMissingDetail);
-    return 1;
-  }
-  if (Trim(EditFrom->Text()).empty()) {
-    if (show)
-      ShowMessageDialog(MsgError, UiTexts.MailSenderMissingTitle,
-                        UiTexts.MailSenderMissingDetail);
-    return 2;
-  }
-  if (ListBoxDest->Items()->Count() == 0)
-    return 3;
-  if (ListBoxDest->Items()->Count() > 3 && show)
-    ShowMessageDialog(MsgWarning, UiTexts.TooManyDestTitle,
-                      UiTexts.TooManyDestDetail);
-  return 0;
+    DlgInfo->MemoMsg->Lines()->Clear();
+    if (SmtpServer.empty()) {
+        if (show)
+            ShowMessageDialog(
+                MsgError, UiTexts.MailServerMissingTitle, UiTexts.MailServerMissingDetail);
+        return 1;
+    }
+    if (Trim(EditFrom->Text()).empty()) {
+        if (show)
+            ShowMessageDialog(
+                MsgError, UiTexts.MailSenderMissingTitle, UiTexts.MailSenderMissingDetail);
+        return 2;
+    }
+    if (ListBoxDest->Items()->Count() == 0)
+        return 3;
+    if (ListBoxDest->Items()->Count() > 3 && show)
+        ShowMessageDialog(MsgWarning, UiTexts.TooManyDestTitle, UiTexts.TooManyDestDetail);
+    return 0;
 }
 
-void TFormEmailSet::FormShow(TObject *) { LoadMailDialog(); }
-
-void TFormEmailSet::BitBtnAddDestClick(TObject *) {
-  if (Trim(EditTo->Text()).empty())
-    return;
-  ListBoxDest->Items()->Add(EditTo->Text());
-  EditTo->SetText("");
+void TFormEmailSet::FormShow(TObject*) {
+    LoadMailDialog();
 }
 
-void TFormEmailSet::ListBoxDestKeyDown(TObject *Sender, Word &Key,
-                                       TShiftState) {
-  if (Key == VK_DELETE)
-    BitBtnRemoveDestClick(Sender);
+void TFormEmailSet::BitBtnAddDestClick(TObject*) {
+    if (Trim(EditTo->Text()).empty())
+        return;
+    ListBoxDest->Items()->Add(EditTo->Text());
+    EditTo->SetText("");
 }
 
-void TFormEmailSet::BitBtnRemoveDestClick(TObject *) {
-  TStrings *items = ListBoxDest->Items();
-  if (items->Count() == 0)
-    return;
-  int i = ListBoxDest->ItemIndex();
-  if (i >= 0)
-    items->Delete(i);
-  if (items->Count() > 0)
-    ListBoxDest->SetItemIndex(i > 0 ? i - 1 : 0);
+void TFormEmailSet::ListBoxDestKeyDown(TObject* Sender, Word& Key, TShiftState) {
+    if (Key == VK_DELETE)
+        BitBtnRemoveDestClick(Sender);
 }
 
-void TFormEmailSet::ButtOKClick(TObject *) {
-  switch (ValidateMailSettings(true)) {
-  case 0:
-    SetModalResult(mrOk);
-    Unconfirmed = false;
-    break;
-  case 3:
-    SetModalResult(mrNotificationOff);
-    Unconfirmed = false;
-    break;
-  default:
-    SetModalResult(mrNone);
-    break;
-  }
+void TFormEmailSet::BitBtnRemoveDestClick(TObject*) {
+    TStrings* items = ListBoxDest->Items();
+    if (items->Count() == 0)
+        return;
+    int i = ListBoxDest->ItemIndex();
+    if (i >= 0)
+        items->Delete(i);
+    if (items->Count() > 0)
+        ListBoxDest->SetItemIndex(i > 0 ? i - 1 : 0);
 }
 
-void TFormEmailSet::FormClose(TObject *, TCloseAction &) {
-  if (Unconfirmed)
-    return;
-  int n = std::min(ListBoxDest->Items()->Count(), 3);
-  std::vector<String> entries;
-  for (int i = 0; i < n; ++i)
-    entries.push_back(ListBoxDest->Items()->Strings(i));
-  const char *destinations[3] = {};
-  for (int i = 0; i < n; ++i)
-    destinations[i] = entries[i].c_str();
-  DataHandler.SetMailAddresses(EditFrom->Text().c_str(), n, destinations);
+void TFormEmailSet::ButtOKClick(TObject*) {
+    switch (ValidateMailSettings(true)) {
+    case 0:
+        SetModalResult(mrOk);
+        Unconfirmed = false;
+        break;
+    case 3:
+        SetModalResult(mrNotificationOff);
+        Unconfirmed = false;
+        break;
+    default:
+        SetModalResult(mrNone);
+        break;
+    }
 }
 
-void TFormEmailSet::ButtHelpClick(TObject *) {
-  std::string url = HelpPageUrl(StartDir, "help/actions.htm");
-  ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, 1);
+void TFormEmailSet::FormClose(TObject*, TCloseAction&) {
+    if (Unconfirmed)
+        return;
+    int n = std::min(ListBoxDest->Items()->Count(), 3);
+    std::vector<String> entries;
+    for (int i = 0; i < n; ++i)
+        entries.push_back(ListBoxDest->Items()->Strings(i));
+    const char* destinations[3] = {};
+    for (int i = 0; i < n; ++i)
+        destinations[i] = entries[i].c_str();
+    DataHandler.SetMailAddresses(EditFrom->Text().c_str(), n, destinations);
+}
+
+void TFormEmailSet::ButtHelpClick(TObject*) {
+    OpenHelpPage("help/actions.htm");
 }

@@ -11,49 +11,49 @@
 constexpr int mrNotificationOff = 9;
 
 class TFormEmailSet : public TForm {
-  VCL_CLASS(TFormEmailSet)
-public:
-  explicit TFormEmailSet(TComponent *Owner);
-  ~TFormEmailSet() override;
+    VCL_CLASS(TFormEmailSet)
+  public:
+    explicit TFormEmailSet(TComponent* Owner);
+    ~TFormEmailSet() override;
 
-  TEdit *EditFrom = nullptr;
-  TEdit *EditTo = nullptr;
-  TListBox *ListBoxDest = nullptr;
-  TBitBtn *BitBtnAddDest = nullptr;
-  TLabel *LabelFrom = nullptr;
-  TLabel *LabelTo = nullptr;
-  TBitBtn *ButtHelp = nullptr;
-  TBitBtn *ButtCanc = nullptr;
-  TBitBtn *ButtOK = nullptr;
-  TBitBtn *BitBtnTestMail = nullptr;
-  TBitBtn *BitBtnRemoveDest = nullptr;
+    TEdit* EditFrom = nullptr;
+    TEdit* EditTo = nullptr;
+    TListBox* ListBoxDest = nullptr;
+    TBitBtn* BitBtnAddDest = nullptr;
+    TLabel* LabelFrom = nullptr;
+    TLabel* LabelTo = nullptr;
+    TBitBtn* ButtHelp = nullptr;
+    TBitBtn* ButtCanc = nullptr;
+    TBitBtn* ButtOK = nullptr;
+    TBitBtn* BitBtnTestMail = nullptr;
+    TBitBtn* BitBtnRemoveDest = nullptr;
 
-  void FormShow(TObject *Sender);
-  void BitBtnAddDestClick(TObject *Sender);
-  void ListBoxDestKeyDown(TObject *Sender, Word &Key, TShiftState Shift);
-  void BitBtnRemoveDestClick(TObject *Sender);
-  void ButtOKClick(TObject *Sender);
-  void FormClose(TObject *Sender, TCloseAction &Action);
-  void ButtHelpClick(TObject *Sender);
-  void BitBtnTestMailClick(TObject *Sender);
+    void FormShow(TObject* Sender);
+    void BitBtnAddDestClick(TObject* Sender);
+    void ListBoxDestKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
+    void BitBtnRemoveDestClick(TObject* Sender);
+    void ButtOKClick(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void ButtHelpClick(TObject* Sender);
+    void BitBtnTestMailClick(TObject* Sender);
 
-  void SetUiTexts();
-  void SetSmtpServer(const String &server);
-  void SetSmtpPort(int32_t port);
-  void LoadMailDialog();
-  // 0 valid, 1 no SMTP server, 2 no sender, 3 no destination; with show
-  // the first two and more than three destinations are reported.
-  int32_t ValidateMailSettings(bool show);
+    void SetUiTexts();
+    void SetSmtpServer(const String& server);
+    void SetSmtpPort(int32_t port);
+    void LoadMailDialog();
+    // 0 valid, 1 no SMTP server, 2 no sender, 3 no destination; with show
+    // the first two and more than three destinations are reported.
+    int32_t ValidateMailSettings(bool show);
 
-  // Set by the main window before each opening.
-  int32_t SmtpAuth = 0;
-  String SmtpUser;
-  String SmtpPassword;
+    // Set by the main window before each opening.
+    int32_t SmtpAuth = 0;
+    String SmtpUser;
+    String SmtpPassword;
 
-private:
-  bool Unconfirmed = true;
-  String SmtpServer;
-  int32_t SmtpPort = 25;
+  private:
+    bool Unconfirmed = true;
+    String SmtpServer;
+    int32_t SmtpPort = 25;
 };
 
-extern TFormEmailSet *FormEmailSet;
+extern TFormEmailSet* FormEmailSet;

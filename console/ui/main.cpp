@@ -16,26 +16,26 @@
 kvdatahandler DataHandler;
 kvloghandler ConsoleLog("velk.log", nullptr);
 
-int main(int argc, char **argv) {
-  ConsoleArgc = argc;
-  ConsoleArgv = argv;
-  try {
-    Application->Initialize();
-    Application->SetTitle("Korvane Console");
-    Application->CreateForm(KVConsole);
-    Application->CreateForm(FormEmailSet);
-    Application->CreateForm(FormDownloadSettings);
-    Application->CreateForm(DlgInfo);
-    Application->CreateForm(RunningMsg);
-    // Created after the main window, so it shows the branded texts.
-    SplashScreen = new TSplashScreen(Application);
-    SplashScreen->SetHeight(SplashScreen->Panel1->Height());
-    SplashScreen->SetWidth(SplashScreen->Panel1->Width());
-    SplashScreen->Show();
-    SplashScreen->Update();
-    Application->Run();
-  } catch (const Exception &e) {
-    Application->ShowException(e);
-  }
-  return ReportExitStatus(0);
+int main(int argc, char** argv) {
+    ConsoleArgc = argc;
+    ConsoleArgv = argv;
+    try {
+        Application->Initialize();
+        Application->SetTitle("Korvane Console");
+        Application->CreateForm(KVConsole);
+        Application->CreateForm(FormEmailSet);
+        Application->CreateForm(FormDownloadSettings);
+        Application->CreateForm(DlgInfo);
+        Application->CreateForm(RunningMsg);
+        // Created after the main window, so it shows the branded texts.
+        SplashScreen = new TSplashScreen(Application);
+        SplashScreen->SetHeight(SplashScreen->Panel1->Height());
+        SplashScreen->SetWidth(SplashScreen->Panel1->Width());
+        SplashScreen->Show();
+        SplashScreen->Update();
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    }
+    return ReportExitStatus(0);
 }

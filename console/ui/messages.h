@@ -6,12 +6,12 @@
 #include "platform/vcl/sysutils.h"
 
 // Title, an empty line and the detail, with the single Ok button.
-void ShowMessageDialog(int type, const String &title, const String &detail);
+void ShowMessageDialog(int type, const String& title, const String& detail);
 
 // One line, with the single Ok button.
-void ShowNotice(int type, const String &text);
+void ShowNotice(int type, const String& text);
 
 // One line with Yes and No ("No" focused); the dialog has its single Ok
 // button again afterwards. Returns the modal result: 6 Yes, 7 No, 2 when
 // the question was closed through its title bar.
-int AskQuestion(int type, const String &question);
+int AskQuestion(int type, const String& question);

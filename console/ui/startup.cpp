@@ -1,6 +1,8 @@
 #include "console/ui/startup.h"
 
 #include "console/settings/textutil.h"
+#include "console/ui/velkglobals.h"
+#include "platform/win/shellopen.h"
 
 #include <cctype>
 
@@ -28,4 +30,9 @@ std::string HelpPageUrl(const char* startDir, const std::string& helpPage) {
     char url[kTextBufferSize];
     PathToFileUrl(startDir, url, sizeof url);
     return std::string(url) + "/" + helpPage;
+}
+
+void OpenHelpPage(const std::string& helpPage) {
+    std::string url = HelpPageUrl(StartDir, helpPage);
+    ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, 1);
 }

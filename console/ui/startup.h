@@ -14,3 +14,6 @@ OsInfoLine(const std::string& name, const std::string& servicePack, const std::s
 // The address the Help buttons open: the program directory as a file URL,
 // a slash and the help page.
 std::string HelpPageUrl(const char* startDir, const std::string& helpPage);
+
+// Hands the help page of the program directory to the desktop's browser.
+void OpenHelpPage(const std::string& helpPage);

@@ -22,48 +22,46 @@ constexpr std::size_t kMaxArguments = 1023;
 
 // Only the wait window is repainted: the console answers no input until the
 // mail sender, which bounds its own network waits, has ended.
-DWORD WaitForMailSender(PROCESS_INFORMATION &process) {
-  RunningMsg->Show();
-  RunningMsg->Animate1->Play(0, RunningMsg->Animate1->StopFrame(), 0);
-  DWORD status = 0;
-  while (!PollProcess(process, status)) {
-    RunningMsg->Repaint();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  RunningMsg->Animate1->Stop();
-  RunningMsg->Close();
-  return status;
+DWORD WaitForMailSender(PROCESS_INFORMATION& process) {
+    RunningMsg->Show();
+    RunningMsg->Animate1->Play(0, RunningMsg->Animate1->StopFrame(), 0);
+    DWORD status = 0;
+    while (!PollProcess(process, status)) {
+        RunningMsg->Repaint();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    RunningMsg->Animate1->Stop();
+    RunningMsg->Close();
+    return status;
 }
 
 } // namespace
 
-void TFormEmailSet::BitBtnTestMailClick(TObject *) {
-  if (ValidateMailSettings(true) != 0)
-    return;
-  TestMailSettings settings;
-  settings.sender = EditFrom->Text();
-  for (int i = 0; i < ListBoxDest->Items()->Count() && i < 3; ++i)
-    settings.destinations.push_back(ListBoxDest->Items()->Strings(i));
-  settings.server = SmtpServer;
-  settings.port = SmtpPort;
-  settings.auth = SmtpAuth;
-  settings.user = SmtpUser;
-  settings.password = SmtpPassword;
-  std::string arguments = TestMailArguments(settings);
+void TFormEmailSet::BitBtnTestMailClick(TObject*) {
+    if (ValidateMailSettings(true) != 0)
+        return;
+    TestMailSettings settings;
+    settings.sender = EditFrom->Text();
+    for (int i = 0; i < ListBoxDest->Items()->Count() && i < 3; ++i)
+        settings.destinations.push_back(ListBoxDest->Items()->Strings(i));
+    settings.server = SmtpServer;
+    settings.port = SmtpPort;
+    settings.auth = SmtpAuth;
+    settings.user = SmtpUser;
+    settings.password = SmtpPassword;
+    std::string arguments = TestMailArguments(settings);
 
-  PROCESS_INFORMATION process{};
-  if (arguments.size() > kMaxArguments ||
-      StartProcess("corvix.exe", arguments.c_str(), kShowMinimized, process) !=
-          0) {
-    ShowNotice(MsgError, UiTexts.MailAdvice);
-    return;
-  }
-  DWORD status = WaitForMailSender(process);
-  if (status == 0) {
-    ShowNotice(MsgInformation, UiTexts.TestMailSent);
-    return;
-  }
-  const char *text = ConsoleLog.LogMessage(static_cast<int>(status), "");
-  ShowMessageDialog(MsgError, String(text ? text : "") + ".",
-                    UiTexts.MailAdvice);
+    PROCESS_INFORMATION process{};
+    if (arguments.size() > kMaxArguments ||
+        StartProcess("corvix.exe", arguments.c_str(), kShowMinimized, process) != 0) {
+        ShowNotice(MsgError, UiTexts.MailAdvice);
+        return;
+    }
+    DWORD status = WaitForMailSender(process);
+    if (status == 0) {
+        ShowNotice(MsgInformation, UiTexts.TestMailSent);
+        return;
+    }
+    const char* text = ConsoleLog.LogMessage(static_cast<int>(status), "");
+    ShowMessageDialog(MsgError, String(text ? text : "") + ".", UiTexts.MailAdvice);
 }

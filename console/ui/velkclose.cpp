@@ -12,34 +12,36 @@ namespace {
 
 // Every file the console keeps; failures are not reported here.
 void WriteConsoleFiles() {
-  DataHandler.WriteSettingsFile(InstallationKey, "kv.txt");
-  DataHandler.WriteKnownProducts(UiTexts.KnownProductsFile.c_str());
-  DataHandler.WriteHandledProducts(UiTexts.HandledProductsFile.c_str());
-  WriteConsoleJobFiles();
+    DataHandler.WriteSettingsFile(InstallationKey, "kv.txt");
+    DataHandler.WriteKnownProducts(UiTexts.KnownProductsFile.c_str());
+    DataHandler.WriteHandledProducts(UiTexts.HandledProductsFile.c_str());
+    WriteConsoleJobFiles();
 }
 
 } // namespace
 
-void TKVConsole::ButtApplyClick(TObject *) {
-  SaveToSettings(DataHandler);
-  WriteConsoleFiles();
-  ApplySchedule();
+void TKVConsole::ButtApplyClick(TObject*) {
+    SaveToSettings(DataHandler);
+    WriteConsoleFiles();
+    ApplySchedule();
 }
 
-void TKVConsole::ButtOKClick(TObject *) {
-  SaveToSettings(DataHandler);
-  WriteConsoleFiles();
-  CloseConfirmed = 1;
-  if (ApplySchedule() != 0)
-    CloseConfirmed = 0;
-  Close();
+void TKVConsole::ButtOKClick(TObject*) {
+    SaveToSettings(DataHandler);
+    WriteConsoleFiles();
+    CloseConfirmed = 1;
+    if (ApplySchedule() != 0)
+        CloseConfirmed = 0;
+    Close();
 }
 
-void TKVConsole::ButtCancClick(TObject *) { Close(); }
+void TKVConsole::ButtCancClick(TObject*) {
+    Close();
+}
 
-void TKVConsole::FormClose(TObject *, TCloseAction &Action) {
-  if (CloseConfirmed)
-    return;
-  if (AskQuestion(MsgWarning, UiTexts.QuitQuestion) == mrNo)
-    Action = caNone;
+void TKVConsole::FormClose(TObject*, TCloseAction& Action) {
+    if (CloseConfirmed)
+        return;
+    if (AskQuestion(MsgWarning, UiTexts.QuitQuestion) == mrNo)
+        Action = caNone;
 }

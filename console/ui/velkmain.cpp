@@ -13,118 +13,114 @@
 
 #include <cstring>
 
-TKVConsole *KVConsole = nullptr;
+TKVConsole* KVConsole = nullptr;
 
 namespace {
 
-const char *const kSettingsFile = "kv.txt";
+const char* const kSettingsFile = "kv.txt";
 
 struct LoadReport {
-  int32_t bit;
-  const String &title;
-  const String &detail;
+    int32_t bit;
+    const String& title;
+    const String& detail;
 };
 
 } // namespace
 
-TKVConsole::TKVConsole(TComponent *Owner) : TForm(Owner) {
-  LoadForm();
-  TDateTime startTime = Now();
-  FillSystemInformation();
-  SetUiTexts();
-  if (HasLocalModeSwitch(ConsoleArgc, ConsoleArgv)) {
-    UiTexts.ServiceQueryUrl = UiTexts.TestQueryUrl;
-    LabelLocalMode->SetVisible(true);
-  }
-  ScheduleBoxCount = 6;
-  TGroupBox *boxes[6] = {GroupBoxOnce,  GroupBoxStartup, GroupBoxHourly,
-                         GroupBoxDaily, GroupBoxWeekly,  GroupBoxMonthly};
-  std::copy(boxes, boxes + 6, ScheduleBoxes);
-  ReadStartDirectory();
-  ComputeInstallationKey(InstallationKey);
-  LoadFlags = 0;
+TKVConsole::TKVConsole(TComponent* Owner) : TForm(Owner) {
+    LoadForm();
+    TDateTime startTime = Now();
+    FillSystemInformation();
+    SetUiTexts();
+    if (HasLocalModeSwitch(ConsoleArgc, ConsoleArgv)) {
+        UiTexts.ServiceQueryUrl = UiTexts.TestQueryUrl;
+        LabelLocalMode->SetVisible(true);
+    }
+    ScheduleBoxCount = 6;
+    TGroupBox* boxes[6] = {GroupBoxOnce,
+                           GroupBoxStartup,
+                           GroupBoxHourly,
+                           GroupBoxDaily,
+                           GroupBoxWeekly,
+                           GroupBoxMonthly};
+    std::copy(boxes, boxes + 6, ScheduleBoxes);
+    ReadStartDirectory();
+    ComputeInstallationKey(InstallationKey);
+    LoadFlags = 0;
 
-  if (DataHandler.ReadSettingsFile(InstallationKey, kSettingsFile) != 0) {
-    Word year, month, day, hour, minute, second, msec;
-    DecodeDate(startTime, year, month, day);
-    DecodeTime(startTime, hour, minute, second, msec);
-    DataHandler.DefaultSettings(static_cast<char>('a' + StartDrive), StartDir,
-                                day, month, year, hour, minute);
-    DataHandler.WriteSettingsFile(InstallationKey, kSettingsFile);
-    LoadFlags |= LoadSettingsFailed;
-  }
-  LoadSettingsAndLists();
-  LoadFromSettings(DataHandler);
-  Console->SetActivePageIndex(0);
-  ConsoleReady = 1;
-  CloseConfirmed = 0;
+    if (DataHandler.ReadSettingsFile(InstallationKey, kSettingsFile) != 0) {
+        Word year, month, day, hour, minute, second, msec;
+        DecodeDate(startTime, year, month, day);
+        DecodeTime(startTime, hour, minute, second, msec);
+        DataHandler.DefaultSettings(
+            static_cast<char>('a' + StartDrive), StartDir, day, month, year, hour, minute);
+        DataHandler.WriteSettingsFile(InstallationKey, kSettingsFile);
+        LoadFlags |= LoadSettingsFailed;
+    }
+    LoadSettingsAndLists();
+    LoadFromSettings(DataHandler);
+    Console->SetActivePageIndex(0);
+    ConsoleReady = 1;
+    CloseConfirmed = 0;
 }
 
 TKVConsole::~TKVConsole() = default;
 
 // Steps 3 to 7 of the start: what the About page says about the machine.
 void TKVConsole::FillSystemInformation() {
-  GetOsInfo(CurrentOs);
-  LabelOSInfo->SetCaption(
-      OsInfoLine(CurrentOs.name, CurrentOs.servicepack, CurrentOs.buildnumber));
-  char name[1024];
-  LabelMachineInfo->SetCaption(GetMachineName(name) == 0 ? String(name)
-                                                         : UiTexts.UnknownText);
-  LabelUserInfo->SetCaption(GetLogonUserName(name) == 0 ? String(name)
-                                                        : UiTexts.UnknownText);
-  LabelProcInfo->SetCaption(IntToStr(GetProcessorInfo()));
+    GetOsInfo(CurrentOs);
+    LabelOSInfo->SetCaption(
+        OsInfoLine(CurrentOs.name, CurrentOs.servicepack, CurrentOs.buildnumber));
+    char name[1024];
+    LabelMachineInfo->SetCaption(GetMachineName(name) == 0 ? String(name) : UiTexts.UnknownText);
+    LabelUserInfo->SetCaption(GetLogonUserName(name) == 0 ? String(name) : UiTexts.UnknownText);
+    LabelProcInfo->SetCaption(IntToStr(GetProcessorInfo()));
 }
 
 // Every relative file name of the console resolves against the directory
 // captured here; the download dialog restores it whenever it moves.
 void TKVConsole::ReadStartDirectory() {
-  StartDrive = GetCurrentDriveNumber();
-  StartDir[0] = '\0';
-  DWORD length = GetCurrentDirectoryA(1023, StartDir);
-  if (length == 0 || length >= 1023)
+    StartDrive = GetCurrentDriveNumber();
     StartDir[0] = '\0';
-  std::u16string wide = Utf8ToUtf16(StartDir);
-  wide.resize(std::min<size_t>(wide.size(), 1023));
-  std::copy(wide.begin(), wide.end(), StartDirW);
-  StartDirW[wide.size()] = u'\0';
-  ComSpecPath[0] = '\0';
-  if (GetEnvironmentVariableA("comspec", ComSpecPath, sizeof ComSpecPath) >=
-      sizeof ComSpecPath)
+    DWORD length = GetCurrentDirectoryA(1023, StartDir);
+    if (length == 0 || length >= 1023)
+        StartDir[0] = '\0';
+    std::u16string wide = Utf8ToUtf16(StartDir);
+    wide.resize(std::min<size_t>(wide.size(), 1023));
+    std::copy(wide.begin(), wide.end(), StartDirW);
+    StartDirW[wide.size()] = u'\0';
     ComSpecPath[0] = '\0';
+    if (GetEnvironmentVariableA("comspec", ComSpecPath, sizeof ComSpecPath) >= sizeof ComSpecPath)
+        ComSpecPath[0] = '\0';
 }
 
 // Steps 18 and 19: the product lists, then the scheduler probe.
 void TKVConsole::LoadSettingsAndLists() {
-  if (DataHandler.ReadKnownProducts(UiTexts.KnownProductsFile.c_str()) != 0) {
-    DataHandler.ClearKnownProducts();
-    LoadFlags |= LoadKnownListFailed;
-  }
-  if (DataHandler.ReadHandledProducts(UiTexts.HandledProductsFile.c_str()) !=
-      0) {
-    DataHandler.ClearHandledProducts();
-    LoadFlags |= LoadHandledListFailed;
-  }
-  if (StartSchedulerService() != 0) {
-    LoadFlags |= LoadSchedulerFailed;
-    SchedulerAvailable = 0;
-  } else {
-    SchedulerAvailable = 1;
-  }
+    if (DataHandler.ReadKnownProducts(UiTexts.KnownProductsFile.c_str()) != 0) {
+        DataHandler.ClearKnownProducts();
+        LoadFlags |= LoadKnownListFailed;
+    }
+    if (DataHandler.ReadHandledProducts(UiTexts.HandledProductsFile.c_str()) != 0) {
+        DataHandler.ClearHandledProducts();
+        LoadFlags |= LoadHandledListFailed;
+    }
+    if (StartSchedulerService() != 0) {
+        LoadFlags |= LoadSchedulerFailed;
+        SchedulerAvailable = 0;
+    } else {
+        SchedulerAvailable = 1;
+    }
 }
 
-void TKVConsole::FormShow(TObject *) {
-  const LoadReport reports[] = {
-      {LoadSettingsFailed, UiTexts.SettingsLoadTitle,
-       UiTexts.SettingsLoadDetail},
-      {LoadKnownListFailed, UiTexts.KnownListLoadTitle,
-       UiTexts.KnownListLoadDetail},
-      {LoadHandledListFailed, UiTexts.HandledListLoadTitle,
-       UiTexts.HandledListLoadDetail},
-      {LoadSchedulerFailed, UiTexts.SchedulerAccessTitle,
-       UiTexts.SchedulerAccessDetail},
-  };
-  for (const LoadReport &report : reports)
-    if (LoadFlags & report.bit)
-      ShowMessageDialog(MsgInformation, report.title, report.detail);
-  ShowPendingPortMessage();
+void TKVConsole::FormShow(TObject*) {
+    const LoadReport reports[] = {
+        {LoadSettingsFailed, UiTexts.SettingsLoadTitle, UiTexts.SettingsLoadDetail},
+        {LoadKnownListFailed, UiTexts.KnownListLoadTitle, UiTexts.KnownListLoadDetail},
+        {LoadHandledListFailed, UiTexts.HandledListLoadTitle, UiTexts.HandledListLoadDetail},
+        {LoadSchedulerFailed, UiTexts.SchedulerAccessTitle, UiTexts.SchedulerAccessDetail},
+    };
+    for (const LoadReport& report : reports)
+        if (LoadFlags & report.bit)
+            ShowMessageDialog(MsgInformation, report.title, report.detail);
+    ShowPendingPortMessage();
 }

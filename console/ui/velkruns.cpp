@@ -18,123 +18,120 @@
 
 namespace {
 
-const char *const kAgentLog = "kv.log";
-const char *const kProgressLog = "lastop.log";
+const char* const kAgentLog = "kv.log";
+const char* const kProgressLog = "lastop.log";
 constexpr WORD kShowMinimized = 6;
 constexpr int kFirstStep = 1;
 constexpr int kLastStep = 17;
 
 int RunExitCode() {
-  int exitCode = -1;
-  ReadExitCode(kAgentLog, &exitCode);
-  return exitCode;
+    int exitCode = -1;
+    ReadExitCode(kAgentLog, &exitCode);
+    return exitCode;
 }
 
 } // namespace
 
-void TKVConsole::BitBtnRunNowClick(TObject *) {
-  SaveToSettings(DataHandler);
-  DataHandler.WriteHandledProducts(UiTexts.HandledProductsFile.c_str());
-  WriteConsoleJobFiles();
-  char arguments[1024];
-  std::snprintf(arguments, sizeof arguments, "/c %s", "agent.bat");
-  RunningPanelStart();
-  if (StartProcess(ComSpecPath, arguments, kShowMinimized, AgentProcess) != 0) {
+void TKVConsole::BitBtnRunNowClick(TObject*) {
+    SaveToSettings(DataHandler);
+    DataHandler.WriteHandledProducts(UiTexts.HandledProductsFile.c_str());
+    WriteConsoleJobFiles();
+    char arguments[1024];
+    std::snprintf(arguments, sizeof arguments, "/c %s", "agent.bat");
+    RunningPanelStart();
+    if (StartProcess(ComSpecPath, arguments, kShowMinimized, AgentProcess) != 0) {
+        RunningPanelStop();
+        ShowNotice(MsgError, UiTexts.AgentRunError);
+        return;
+    }
+    FollowAgentProcess();
     RunningPanelStop();
-    ShowNotice(MsgError, UiTexts.AgentRunError);
-    return;
-  }
-  FollowAgentProcess();
-  RunningPanelStop();
-  CppWebBrowser2->Refresh();
-  CppWebBrowser1->Refresh();
-  if (RunExitCode() == 0)
-    Console->SetActivePageIndex(4);
-  else
-    ShowRunFailure(UiTexts.AgentRunError);
+    CppWebBrowser2->Refresh();
+    CppWebBrowser1->Refresh();
+    if (RunExitCode() == 0)
+        Console->SetActivePageIndex(4);
+    else
+        ShowRunFailure(UiTexts.AgentRunError);
 }
 
-void TKVConsole::BitBtnUpdateListClick(TObject *) {
-  SaveToSettings(DataHandler);
-  std::string arguments =
-      BuildQueryArguments(DataHandler, CurrentAgentService());
-  RunningPanelStart();
-  if (StartProcess("korvane", arguments.c_str(), kShowMinimized,
-                   AgentProcess) != 0) {
+void TKVConsole::BitBtnUpdateListClick(TObject*) {
+    SaveToSettings(DataHandler);
+    std::string arguments = BuildQueryArguments(DataHandler, CurrentAgentService());
+    RunningPanelStart();
+    if (StartProcess("korvane", arguments.c_str(), kShowMinimized, AgentProcess) != 0) {
+        RunningPanelStop();
+        ShowNotice(MsgError, UiTexts.ProductListError);
+        return;
+    }
+    FollowAgentProcess();
     RunningPanelStop();
-    ShowNotice(MsgError, UiTexts.ProductListError);
-    return;
-  }
-  FollowAgentProcess();
-  RunningPanelStop();
-  if (RunExitCode() != 0) {
-    ShowRunFailure(UiTexts.ProductListError);
-    return;
-  }
-  const char *known = UiTexts.KnownProductsFile.c_str();
-  char backup[1024];
-  std::snprintf(backup, sizeof backup, "%s.bak", known);
-  CopyFileA(known, backup, FALSE);
-  CopyProductList("prods.txt", known);
-  int before = DataHandler.KnownProductCount();
-  DataHandler.ReadKnownProducts(known);
-  LoadFromSettings(DataHandler);
-  if (DataHandler.KnownProductCount() != before)
-    ShowNotice(MsgInformation, UiTexts.NewProducts);
+    if (RunExitCode() != 0) {
+        ShowRunFailure(UiTexts.ProductListError);
+        return;
+    }
+    const char* known = UiTexts.KnownProductsFile.c_str();
+    char backup[1024];
+    std::snprintf(backup, sizeof backup, "%s.bak", known);
+    CopyFileA(known, backup, FALSE);
+    CopyProductList("prods.txt", known);
+    int before = DataHandler.KnownProductCount();
+    DataHandler.ReadKnownProducts(known);
+    LoadFromSettings(DataHandler);
+    if (DataHandler.KnownProductCount() != before)
+        ShowNotice(MsgInformation, UiTexts.NewProducts);
 }
 
 // Polls until the process ends, showing its progress between polls.
 int TKVConsole::FollowAgentProcess() {
-  DWORD status = 0;
-  while (!PollProcess(AgentProcess, status))
-    RunningPanelStep();
-  return static_cast<int>(status);
+    DWORD status = 0;
+    while (!PollProcess(AgentProcess, status))
+        RunningPanelStep();
+    return static_cast<int>(status);
 }
 
-void TKVConsole::ShowRunFailure(const String &title) {
-  char detail[1024];
-  MessageText(LastErrorCode(kAgentLog), detail);
-  ShowMessageDialog(MsgError, title, detail);
+void TKVConsole::ShowRunFailure(const String& title) {
+    char detail[1024];
+    MessageText(LastErrorCode(kAgentLog), detail);
+    ShowMessageDialog(MsgError, title, detail);
 }
 
 void TKVConsole::RunningPanelStart() {
-  ProgressLineCount = 0;
-  PanelRunning->SetLeft(8);
-  PanelRunning->SetVisible(true);
-  PanelRunning->BringToFront();
-  Memo1->Clear();
-  Animate1->Play(Animate1->StartFrame(), Animate1->StopFrame(), 0);
-  ProgressBar1->SetPosition(kFirstStep);
-  ProgressBar1->SetMin(kFirstStep);
-  ProgressBar1->SetMax(kLastStep);
-  SetCloseItemEnabled(false);
-  DeleteFileA(kProgressLog);
-  Repaint();
+    ProgressLineCount = 0;
+    PanelRunning->SetLeft(8);
+    PanelRunning->SetVisible(true);
+    PanelRunning->BringToFront();
+    Memo1->Clear();
+    Animate1->Play(Animate1->StartFrame(), Animate1->StopFrame(), 0);
+    ProgressBar1->SetPosition(kFirstStep);
+    ProgressBar1->SetMin(kFirstStep);
+    ProgressBar1->SetMax(kLastStep);
+    SetCloseItemEnabled(false);
+    DeleteFileA(kProgressLog);
+    Repaint();
 }
 
 void TKVConsole::RunningPanelStep() {
-  while (ReadLineN(kProgressLog, ProgressLine, ProgressLineCount) == 0) {
-    ++ProgressLineCount;
-    // A line without its time or text field shows nothing; its code still
-    // counts.
-    char display[2048];
-    if (LogLineDisplay(ProgressLine, display) == 0) {
-      Memo1->Lines()->Add(display);
-      Memo1->Repaint();
+    while (ReadLineN(kProgressLog, ProgressLine, ProgressLineCount) == 0) {
+        ++ProgressLineCount;
+        // A line without its time or text field shows nothing; its code still
+        // counts.
+        char display[2048];
+        if (LogLineDisplay(ProgressLine, display) == 0) {
+            Memo1->Lines()->Add(display);
+            Memo1->Repaint();
+        }
+        int code = LogLineCode(ProgressLine);
+        if (code >= kFirstStep && code <= kLastStep && code > ProgressBar1->Position())
+            ProgressBar1->SetPosition(code);
     }
-    int code = LogLineCode(ProgressLine);
-    if (code >= kFirstStep && code <= kLastStep &&
-        code > ProgressBar1->Position())
-      ProgressBar1->SetPosition(code);
-  }
-  Repaint();
-  Application->ProcessMessages();
+    Repaint();
+    Application->ProcessMessages();
 }
 
 void TKVConsole::RunningPanelStop() {
-  Animate1->Stop();
-  ProgressBar1->SetPosition(ProgressBar1->Max());
-  PanelRunning->SetVisible(false);
-  SetCloseItemEnabled(true);
-  Repaint();
+    Animate1->Stop();
+    ProgressBar1->SetPosition(ProgressBar1->Max());
+    PanelRunning->SetVisible(false);
+    SetCloseItemEnabled(true);
+    Repaint();
 }

@@ -13,168 +13,174 @@
 
 namespace {
 
-const char16_t *const kWorkItemName = u"KorvaneUpdateTask";
-const char16_t *const kWorkItemFile = u"KorvaneUpdateTask.job";
-const char *const kAgentBatch = "agent.bat";
+const char16_t* const kWorkItemName = u"KorvaneUpdateTask";
+const char16_t* const kWorkItemFile = u"KorvaneUpdateTask.job";
+const char* const kAgentBatch = "agent.bat";
 
-void EnableChildren(TWinControl *parent, bool enabled) {
-  for (int i = 0; i < parent->ControlCount(); ++i)
-    parent->Controls(i)->SetEnabled(enabled);
+void EnableChildren(TWinControl* parent, bool enabled) {
+    for (int i = 0; i < parent->ControlCount(); ++i)
+        parent->Controls(i)->SetEnabled(enabled);
 }
 
 StoredSchedule ReadSchedule() {
-  StoredSchedule s;
-  char user[1024], password[1024];
-  DataHandler.GetSchedule(s.enabled, s.type, s.hour, s.minute, s.day, s.month,
-                          s.year, s.dayFlags, s.weekDay, s.monthDay, user,
-                          password);
-  s.user = user;
-  s.password = password;
-  return s;
+    StoredSchedule s;
+    char user[1024], password[1024];
+    DataHandler.GetSchedule(s.enabled,
+                            s.type,
+                            s.hour,
+                            s.minute,
+                            s.day,
+                            s.month,
+                            s.year,
+                            s.dayFlags,
+                            s.weekDay,
+                            s.monthDay,
+                            user,
+                            password);
+    s.user = user;
+    s.password = password;
+    return s;
 }
 
 // Whether the scheduler lists the work item, its name compared exactly.
 bool WorkItemListed() {
-  IEnumWorkItems *enumerator = nullptr;
-  if (TaskScheduler->Enum(&enumerator) < 0 || !enumerator)
-    return false;
-  bool found = false;
-  for (;;) {
-    LPWSTR *names = nullptr;
-    ULONG fetched = 0;
-    HRESULT hr = enumerator->Next(1, &names, &fetched);
-    if (hr < 0 || fetched == 0 || !names)
-      break;
-    found = std::u16string(names[0]) == kWorkItemFile;
-    CoTaskMemFree(names[0]);
-    CoTaskMemFree(names);
-    if (found || hr != S_OK)
-      break;
-  }
-  enumerator->Release();
-  return found;
+    IEnumWorkItems* enumerator = nullptr;
+    if (TaskScheduler->Enum(&enumerator) < 0 || !enumerator)
+        return false;
+    bool found = false;
+    for (;;) {
+        LPWSTR* names = nullptr;
+        ULONG fetched = 0;
+        HRESULT hr = enumerator->Next(1, &names, &fetched);
+        if (hr < 0 || fetched == 0 || !names)
+            break;
+        found = std::u16string(names[0]) == kWorkItemFile;
+        CoTaskMemFree(names[0]);
+        CoTaskMemFree(names);
+        if (found || hr != S_OK)
+            break;
+    }
+    enumerator->Release();
+    return found;
 }
 
 } // namespace
 
 void TKVConsole::EnableScheduleControls() {
-  bool active =
-      CheckBoxEnableSched->Enabled() && CheckBoxEnableSched->Checked();
-  RadioGroupStartAs->SetEnabled(active && CurrentOs.platformid == 2);
-  RadioGroupSchedType->SetEnabled(active);
-  EnableChildren(RadioGroupStartAs, RadioGroupStartAs->Enabled());
-  bool account = RadioGroupStartAs->Enabled() && RadioButtonOther->Checked();
-  for (TControl *control :
-       {static_cast<TControl *>(Label2), static_cast<TControl *>(Label3),
-        static_cast<TControl *>(EditUser),
-        static_cast<TControl *>(EditPassword)})
-    control->SetEnabled(account);
-  for (int i = 0; i < ScheduleBoxCount; ++i) {
-    ScheduleBoxes[i]->SetVisible(false);
-    ScheduleBoxes[i]->SetEnabled(active);
-    EnableChildren(ScheduleBoxes[i], active);
-  }
-  int type = RadioGroupSchedType->ItemIndex();
-  if (type >= 0 && type < ScheduleBoxCount)
-    ScheduleBoxes[type]->SetVisible(true);
+    bool active = CheckBoxEnableSched->Enabled() && CheckBoxEnableSched->Checked();
+    RadioGroupStartAs->SetEnabled(active && CurrentOs.platformid == 2);
+    RadioGroupSchedType->SetEnabled(active);
+    EnableChildren(RadioGroupStartAs, RadioGroupStartAs->Enabled());
+    bool account = RadioGroupStartAs->Enabled() && RadioButtonOther->Checked();
+    for (TControl* control : {static_cast<TControl*>(Label2),
+                              static_cast<TControl*>(Label3),
+                              static_cast<TControl*>(EditUser),
+                              static_cast<TControl*>(EditPassword)})
+        control->SetEnabled(account);
+    for (int i = 0; i < ScheduleBoxCount; ++i) {
+        ScheduleBoxes[i]->SetVisible(false);
+        ScheduleBoxes[i]->SetEnabled(active);
+        EnableChildren(ScheduleBoxes[i], active);
+    }
+    int type = RadioGroupSchedType->ItemIndex();
+    if (type >= 0 && type < ScheduleBoxCount)
+        ScheduleBoxes[type]->SetVisible(true);
 }
 
-void TKVConsole::CheckBoxEnableSchedClick(TObject *) {
-  EnableScheduleControls();
+void TKVConsole::CheckBoxEnableSchedClick(TObject*) {
+    EnableScheduleControls();
 }
 
-void TKVConsole::RadioGroupSchedTypeClick(TObject *) {
-  for (int i = 0; i < ScheduleBoxCount; ++i)
-    ScheduleBoxes[i]->SetVisible(false);
-  int type = RadioGroupSchedType->ItemIndex();
-  if (type >= 0 && type < ScheduleBoxCount)
-    ScheduleBoxes[type]->SetVisible(true);
+void TKVConsole::RadioGroupSchedTypeClick(TObject*) {
+    for (int i = 0; i < ScheduleBoxCount; ++i)
+        ScheduleBoxes[i]->SetVisible(false);
+    int type = RadioGroupSchedType->ItemIndex();
+    if (type >= 0 && type < ScheduleBoxCount)
+        ScheduleBoxes[type]->SetVisible(true);
 }
 
-void TKVConsole::RadioGroupStartAsClick(TObject *) {
-  bool other = RadioButtonOther->Checked();
-  EditUser->SetEnabled(other);
-  EditPassword->SetEnabled(other);
+void TKVConsole::RadioGroupStartAsClick(TObject*) {
+    bool other = RadioButtonOther->Checked();
+    EditUser->SetEnabled(other);
+    EditPassword->SetEnabled(other);
 }
 
-void TKVConsole::RadioButtonLocalSysClick(TObject *) {
-  for (TControl *control :
-       {static_cast<TControl *>(EditUser),
-        static_cast<TControl *>(EditPassword), static_cast<TControl *>(Label2),
-        static_cast<TControl *>(Label3)})
-    control->SetEnabled(false);
+void TKVConsole::RadioButtonLocalSysClick(TObject*) {
+    for (TControl* control : {static_cast<TControl*>(EditUser),
+                              static_cast<TControl*>(EditPassword),
+                              static_cast<TControl*>(Label2),
+                              static_cast<TControl*>(Label3)})
+        control->SetEnabled(false);
 }
 
-void TKVConsole::RadioButtonOtherClick(TObject *) {
-  for (TControl *control :
-       {static_cast<TControl *>(EditUser),
-        static_cast<TControl *>(EditPassword), static_cast<TControl *>(Label2),
-        static_cast<TControl *>(Label3)})
-    control->SetEnabled(true);
+void TKVConsole::RadioButtonOtherClick(TObject*) {
+    for (TControl* control : {static_cast<TControl*>(EditUser),
+                              static_cast<TControl*>(EditPassword),
+                              static_cast<TControl*>(Label2),
+                              static_cast<TControl*>(Label3)})
+        control->SetEnabled(true);
 }
 
 int TKVConsole::ApplySchedule() {
-  StoredSchedule schedule = ReadSchedule();
-  bool reachable = false;
-  if (StartSchedulerService() != 0) {
-    CheckBoxEnableSched->SetChecked(false);
-    CheckBoxEnableSched->SetEnabled(false);
-    EnableScheduleControls();
-  } else if (SchedulerInit() < 0) {
-    CheckBoxEnableSched->SetEnabled(false);
-    CheckBoxEnableSched->SetChecked(false);
-    EnableScheduleControls();
-  } else {
-    CheckBoxEnableSched->SetEnabled(true);
-    reachable = true;
-  }
-  if (!reachable) {
-    ReportSchedulerFailure(schedule.enabled);
-    return -1;
-  }
-  unsigned char setAccount = CurrentOs.platformid == 2 ? 1 : 0;
-  if (WorkItemListed())
-    DeleteWorkItem(kWorkItemName);
-  if (schedule.enabled == 0) {
+    StoredSchedule schedule = ReadSchedule();
+    bool reachable = false;
+    if (StartSchedulerService() != 0) {
+        CheckBoxEnableSched->SetChecked(false);
+        CheckBoxEnableSched->SetEnabled(false);
+        EnableScheduleControls();
+    } else if (SchedulerInit() < 0) {
+        CheckBoxEnableSched->SetEnabled(false);
+        CheckBoxEnableSched->SetChecked(false);
+        EnableScheduleControls();
+    } else {
+        CheckBoxEnableSched->SetEnabled(true);
+        reachable = true;
+    }
+    if (!reachable) {
+        ReportSchedulerFailure(schedule.enabled);
+        return -1;
+    }
+    unsigned char setAccount = CurrentOs.platformid == 2 ? 1 : 0;
+    if (WorkItemListed())
+        DeleteWorkItem(kWorkItemName);
+    if (schedule.enabled == 0) {
+        SchedulerRelease();
+        return 0;
+    }
+    TASK_TRIGGER trigger = BuildScheduleTrigger(RadioGroupSchedType->ItemIndex(), schedule);
+    std::u16string wideCommand = Utf8ToUtf16(std::string(StartDir) + "/" + kAgentBatch);
+    bool localSystem = schedule.user == "localsys";
+    std::u16string user = localSystem ? std::u16string() : Utf8ToUtf16(schedule.user);
+    std::u16string password = Utf8ToUtf16(schedule.password);
+    HRESULT result = CreateWorkItem(kWorkItemName,
+                                    trigger,
+                                    wideCommand.c_str(),
+                                    StartDirW,
+                                    setAccount,
+                                    user.c_str(),
+                                    localSystem ? nullptr : password.c_str());
+    if (result != 0)
+        ReportCreationFailure(localSystem);
     SchedulerRelease();
-    return 0;
-  }
-  TASK_TRIGGER trigger =
-      BuildScheduleTrigger(RadioGroupSchedType->ItemIndex(), schedule);
-  std::u16string wideCommand =
-      Utf8ToUtf16(std::string(StartDir) + "/" + kAgentBatch);
-  bool localSystem = schedule.user == "localsys";
-  std::u16string user =
-      localSystem ? std::u16string() : Utf8ToUtf16(schedule.user);
-  std::u16string password = Utf8ToUtf16(schedule.password);
-  HRESULT result = CreateWorkItem(kWorkItemName, trigger, wideCommand.c_str(),
-                                  StartDirW, setAccount, user.c_str(),
-                                  localSystem ? nullptr : password.c_str());
-  if (result != 0)
-    ReportCreationFailure(localSystem);
-  SchedulerRelease();
-  return result;
+    return result;
 }
 
 void TKVConsole::ReportSchedulerFailure(unsigned char enabled) {
-  if (enabled != 0)
-    ShowMessageDialog(MsgError, UiTexts.SchedulerAccessTitle,
-                      UiTexts.SchedulerAccessDetail);
+    if (enabled != 0)
+        ShowMessageDialog(MsgError, UiTexts.SchedulerAccessTitle, UiTexts.SchedulerAccessDetail);
 }
 
 // After the message the page is made ready for another account.
 void TKVConsole::ReportCreationFailure(bool localSystem) {
-  if (localSystem) {
-    ShowMessageDialog(MsgError, UiTexts.LocalSysScheduleTitle,
-                      UiTexts.LocalSysScheduleDetail);
-    RadioButtonLocalSys->SetChecked(false);
-    RadioButtonLocalSys->SetEnabled(false);
-  } else {
-    ShowMessageDialog(MsgError, UiTexts.AccountScheduleTitle,
-                      UiTexts.AccountScheduleDetail);
-  }
-  Console->SetActivePageIndex(3);
-  RadioButtonOther->SetChecked(true);
-  if (EditUser->CanFocus())
-    EditUser->SetFocus();
+    if (localSystem) {
+        ShowMessageDialog(MsgError, UiTexts.LocalSysScheduleTitle, UiTexts.LocalSysScheduleDetail);
+        RadioButtonLocalSys->SetChecked(false);
+        RadioButtonLocalSys->SetEnabled(false);
+    } else {
+        ShowMessageDialog(MsgError, UiTexts.AccountScheduleTitle, UiTexts.AccountScheduleDetail);
+    }
+    Console->SetActivePageIndex(3);
+    RadioButtonOther->SetChecked(true);
+    if (EditUser->CanFocus())
+        EditUser->SetFocus();
 }

@@ -14,160 +14,158 @@ namespace {
 // Finds the first child of a parent with a given text, as the items were
 // created; a lookup table keeps building a large list fast.
 class ChildIndex {
-public:
-  TElTreeItem *Find(TElTreeItem *parent, const String &text) const {
-    auto it = items.find({parent, text});
-    return it == items.end() ? nullptr : it->second;
-  }
-  void Add(TElTreeItem *parent, const String &text, TElTreeItem *item) {
-    items.emplace(std::make_pair(parent, text), item);
-  }
+  public:
+    TElTreeItem* Find(TElTreeItem* parent, const String& text) const {
+        auto it = items.find({parent, text});
+        return it == items.end() ? nullptr : it->second;
+    }
+    void Add(TElTreeItem* parent, const String& text, TElTreeItem* item) {
+        items.emplace(std::make_pair(parent, text), item);
+    }
 
-private:
-  std::map<std::pair<TElTreeItem *, String>, TElTreeItem *> items;
+  private:
+    std::map<std::pair<TElTreeItem*, String>, TElTreeItem*> items;
 };
 
-TElTreeItem *AddGroup(TElTreeItems *items, TElTreeItem *parent,
-                      const String &text, int image) {
-  TElTreeItem *group = items->AddChild(parent, text);
-  group->SetImageIndex(image);
-  group->SetShowCheckBox(false);
-  group->SetCheckBoxEnabled(false);
-  group->SetCheckBoxState(cbUnchecked);
-  group->SetExpanded(false);
-  return group;
+TElTreeItem* AddGroup(TElTreeItems* items, TElTreeItem* parent, const String& text, int image) {
+    TElTreeItem* group = items->AddChild(parent, text);
+    group->SetImageIndex(image);
+    group->SetShowCheckBox(false);
+    group->SetCheckBoxEnabled(false);
+    group->SetCheckBoxState(cbUnchecked);
+    group->SetExpanded(false);
+    return group;
 }
 
-void MakeBold(TElTreeItem *item, bool bold) {
-  item->SetParentStyle(false);
-  item->SetBold(bold);
+void MakeBold(TElTreeItem* item, bool bold) {
+    item->SetParentStyle(false);
+    item->SetBold(bold);
 }
 
-bool HasBoldChild(TElTreeItem *node) {
-  for (int i = 0; i < node->Count(); ++i)
-    if (!node->Children(i)->ParentStyle() && node->Children(i)->Bold())
-      return true;
-  return false;
+bool HasBoldChild(TElTreeItem* node) {
+    for (int i = 0; i < node->Count(); ++i)
+        if (!node->Children(i)->ParentStyle() && node->Children(i)->Bold())
+            return true;
+    return false;
 }
 
-int TopImage(int view, const prodinfo &product) {
-  if (view == ViewByType)
-    return TypeImageIndex(product.type);
-  if (view == ViewByOs)
-    return OsImageIndex(product.os);
-  return -1;
+int TopImage(int view, const prodinfo& product) {
+    if (view == ViewByType)
+        return TypeImageIndex(product.type);
+    if (view == ViewByOs)
+        return OsImageIndex(product.os);
+    return -1;
 }
 
 } // namespace
 
 void TKVConsole::BuildProductTree() {
-  int view = RadioGroupViewMode->ItemIndex();
-  if (view == ViewByName)
-    BuildTreeByName();
-  else if (view >= ViewByType && view <= ViewByCompany)
-    BuildGroupedTree(view);
+    int view = RadioGroupViewMode->ItemIndex();
+    if (view == ViewByName)
+        BuildTreeByName();
+    else if (view >= ViewByType && view <= ViewByCompany)
+        BuildGroupedTree(view);
 }
 
 void TKVConsole::BuildGroupedTree(int view) {
-  TElTreeItems *items = ElTreeAvailables->Items();
-  items->Clear();
-  ChildIndex index;
-  prodinfo product;
-  for (int i = 0; DataHandler.GetKnownProduct(i, product) == 0; ++i) {
-    ProductItemTexts texts = ProductTextsFor(view, product);
-    TElTreeItem *top = index.Find(nullptr, texts.top);
-    if (!top) {
-      top = AddGroup(items, nullptr, texts.top, TopImage(view, product));
-      index.Add(nullptr, texts.top, top);
+    TElTreeItems* items = ElTreeAvailables->Items();
+    items->Clear();
+    ChildIndex index;
+    prodinfo product;
+    for (int i = 0; DataHandler.GetKnownProduct(i, product) == 0; ++i) {
+        ProductItemTexts texts = ProductTextsFor(view, product);
+        TElTreeItem* top = index.Find(nullptr, texts.top);
+        if (!top) {
+            top = AddGroup(items, nullptr, texts.top, TopImage(view, product));
+            index.Add(nullptr, texts.top, top);
+        }
+        TElTreeItem* second = index.Find(top, texts.second);
+        if (!second) {
+            second = AddGroup(items, top, texts.second, -1);
+            index.Add(top, texts.second, second);
+        }
+        if (index.Find(second, texts.leaf))
+            continue;
+        TElTreeItem* leaf = items->AddChild(second, texts.leaf);
+        index.Add(second, texts.leaf, leaf);
+        AddProductLeaf(leaf, product, true);
     }
-    TElTreeItem *second = index.Find(top, texts.second);
-    if (!second) {
-      second = AddGroup(items, top, texts.second, -1);
-      index.Add(top, texts.second, second);
-    }
-    if (index.Find(second, texts.leaf))
-      continue;
-    TElTreeItem *leaf = items->AddChild(second, texts.leaf);
-    index.Add(second, texts.leaf, leaf);
-    AddProductLeaf(leaf, product, true);
-  }
 }
 
 void TKVConsole::BuildTreeByName() {
-  TElTreeItems *items = ElTreeAvailables->Items();
-  items->Clear();
-  ChildIndex index;
-  prodinfo product;
-  for (int i = 0; DataHandler.GetKnownProduct(i, product) == 0; ++i) {
-    String text = ProductTextsFor(ViewByName, product).leaf;
-    if (index.Find(nullptr, text))
-      continue;
-    TElTreeItem *leaf = items->AddChild(nullptr, text);
-    index.Add(nullptr, text, leaf);
-    AddProductLeaf(leaf, product, false);
-  }
+    TElTreeItems* items = ElTreeAvailables->Items();
+    items->Clear();
+    ChildIndex index;
+    prodinfo product;
+    for (int i = 0; DataHandler.GetKnownProduct(i, product) == 0; ++i) {
+        String text = ProductTextsFor(ViewByName, product).leaf;
+        if (index.Find(nullptr, text))
+            continue;
+        TElTreeItem* leaf = items->AddChild(nullptr, text);
+        index.Add(nullptr, text, leaf);
+        AddProductLeaf(leaf, product, false);
+    }
 }
 
 // A new leaf: the id is its only link back to the product.
-void TKVConsole::AddProductLeaf(TElTreeItem *leaf, const prodinfo &product,
-                                bool grouped) {
-  leaf->ColumnText()->Add(IntToStr(product.id));
-  leaf->SetImageIndex(grouped ? LanguageImageIndex(product.language) : -1);
-  leaf->SetShowCheckBox(true);
-  leaf->SetCheckBoxEnabled(true);
-  bool handled = DataHandler.FindHandledProduct(product.id) >= 0;
-  leaf->SetCheckBoxState(handled ? cbChecked : cbUnchecked);
-  if (handled) {
-    MakeBold(leaf, true);
-    if (TElTreeItem *parent = leaf->Parent()) {
-      parent->SetExpanded(true);
-      MakeBold(parent, true);
-      if (TElTreeItem *grandparent = parent->Parent()) {
-        grandparent->SetExpanded(true);
-        MakeBold(grandparent, true);
-      }
+void TKVConsole::AddProductLeaf(TElTreeItem* leaf, const prodinfo& product, bool grouped) {
+    leaf->ColumnText()->Add(IntToStr(product.id));
+    leaf->SetImageIndex(grouped ? LanguageImageIndex(product.language) : -1);
+    leaf->SetShowCheckBox(true);
+    leaf->SetCheckBoxEnabled(true);
+    bool handled = DataHandler.FindHandledProduct(product.id) >= 0;
+    leaf->SetCheckBoxState(handled ? cbChecked : cbUnchecked);
+    if (handled) {
+        MakeBold(leaf, true);
+        if (TElTreeItem* parent = leaf->Parent()) {
+            parent->SetExpanded(true);
+            MakeBold(parent, true);
+            if (TElTreeItem* grandparent = parent->Parent()) {
+                grandparent->SetExpanded(true);
+                MakeBold(grandparent, true);
+            }
+        }
     }
-  }
-  leaf->SetCheckBoxType(ectCheckBox);
+    leaf->SetCheckBoxType(ectCheckBox);
 }
 
-void TKVConsole::RadioGroupViewModeClick(TObject *) { BuildProductTree(); }
-
-void TKVConsole::ElTreeAvailablesItemChecked(TObject *, TElTreeItem *Item) {
-  int id = StrToIntDef(
-      Item->ColumnText()->Count() > 0 ? Item->ColumnText()->Strings(0) : "", 0);
-  prodinfo product;
-  bool known = false;
-  for (int i = 0; !known && DataHandler.GetKnownProduct(i, product) == 0; ++i)
-    known = product.id == id;
-  bool checked = Item->CheckBoxState() != cbUnchecked;
-  int handled = DataHandler.FindHandledProduct(id);
-  if (checked && handled < 0 && known)
-    DataHandler.AddHandledProduct(product);
-  if (!checked && handled >= 0)
-    DataHandler.RemoveHandledProduct(handled);
-  if (checked) {
-    for (TElTreeItem *node = Item; node; node = node->Parent())
-      MakeBold(node, true);
-  } else {
-    for (TElTreeItem *node = Item; node && !HasBoldChild(node);
-         node = node->Parent())
-      MakeBold(node, false);
-  }
-  ElTreeAvailables->Repaint();
+void TKVConsole::RadioGroupViewModeClick(TObject*) {
+    BuildProductTree();
 }
 
-void TKVConsole::ElTreeAvailablesClick(TObject *Sender) {
-  TElTreeItem *item = ElTreeAvailables->ItemFocused();
-  if (!item)
-    return;
-  if (item->CheckBoxEnabled()) {
-    bool checked = item->CheckBoxState() != cbUnchecked;
-    item->SetCheckBoxState(checked ? cbUnchecked : cbChecked);
-    ElTreeAvailablesItemChecked(Sender, item);
-  } else if (item->Expanded()) {
-    item->Collapse(false);
-  } else {
-    item->Expand(false);
-  }
+void TKVConsole::ElTreeAvailablesItemChecked(TObject*, TElTreeItem* Item) {
+    int id = StrToIntDef(Item->ColumnText()->Count() > 0 ? Item->ColumnText()->Strings(0) : "", 0);
+    prodinfo product;
+    bool known = false;
+    for (int i = 0; !known && DataHandler.GetKnownProduct(i, product) == 0; ++i)
+        known = product.id == id;
+    bool checked = Item->CheckBoxState() != cbUnchecked;
+    int handled = DataHandler.FindHandledProduct(id);
+    if (checked && handled < 0 && known)
+        DataHandler.AddHandledProduct(product);
+    if (!checked && handled >= 0)
+        DataHandler.RemoveHandledProduct(handled);
+    if (checked) {
+        for (TElTreeItem* node = Item; node; node = node->Parent())
+            MakeBold(node, true);
+    } else {
+        for (TElTreeItem* node = Item; node && !HasBoldChild(node); node = node->Parent())
+            MakeBold(node, false);
+    }
+    ElTreeAvailables->Repaint();
+}
+
+void TKVConsole::ElTreeAvailablesClick(TObject* Sender) {
+    TElTreeItem* item = ElTreeAvailables->ItemFocused();
+    if (!item)
+        return;
+    if (item->CheckBoxEnabled()) {
+        bool checked = item->CheckBoxState() != cbUnchecked;
+        item->SetCheckBoxState(checked ? cbUnchecked : cbChecked);
+        ElTreeAvailablesItemChecked(Sender, item);
+    } else if (item->Expanded()) {
+        item->Collapse(false);
+    } else {
+        item->Expand(false);
+    }
 }

@@ -6,90 +6,89 @@
 namespace {
 
 class DownloadTest : public ConsoleTest {
-protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    target = MakeTempDirectory("download");
-    fs::create_directories(target + "/patches");
-    // Drive D: is a removable drive without a medium.
-    SetDriveTable({{2, "/"}, {3, target + "/no-medium"}});
-    CreateWindows();
-    w = KVConsole;
-    DataHandler.SetDownloadDir(target.c_str(), 'c');
-    w->CheckBoxDownload->SetChecked(true);
-  }
-  void TearDown() override {
-    ConsoleTest::TearDown();
-    SetDriveTable({});
-    fs::remove_all(target);
-  }
+  protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        target = MakeTempDirectory("download");
+        fs::create_directories(target + "/patches");
+        // Drive D: is a removable drive without a medium.
+        SetDriveTable({{2, "/"}, {3, target + "/no-medium"}});
+        CreateWindows();
+        w = KVConsole;
+        DataHandler.SetDownloadDir(target.c_str(), 'c');
+        w->CheckBoxDownload->SetChecked(true);
+    }
+    void TearDown() override {
+        ConsoleTest::TearDown();
+        SetDriveTable({});
+        fs::remove_all(target);
+    }
 
-  std::pair<std::string, int> Stored() {
-    char directory[1024];
-    int drive = 0;
-    DataHandler.GetDownloadDir(directory, drive);
-    return {directory, drive};
-  }
+    std::pair<std::string, int> Stored() {
+        char directory[1024];
+        int drive = 0;
+        DataHandler.GetDownloadDir(directory, drive);
+        return {directory, drive};
+    }
 
-  std::string target;
-  TKVConsole *w = nullptr;
+    std::string target;
+    TKVConsole* w = nullptr;
 };
 
 TEST_F(DownloadTest, CancelStoresWhatTheListShowsAndRestoresTheDirectory) {
-  ModalResponder responder;
-  responder.Then([&](TForm &f) {
-    auto &dialog = dynamic_cast<TFormDownloadSettings &>(f);
-    EXPECT_EQ(dialog.DirectoryListBox11->Directory(), target);
-    EXPECT_EQ(fs::current_path().string(), target)
-        << "browsing moves the directory";
-    SaveFormAsPng(f, PicturePath("download-dialog-open"));
-    dialog.ButtCanc->Click();
-  });
-  w->BitBtnDownload->Click();
-  EXPECT_EQ(Stored(), std::make_pair(target, int('c')));
-  EXPECT_EQ(fs::current_path().string(), std::string(StartDir));
+    ModalResponder responder;
+    responder.Then([&](TForm& f) {
+        auto& dialog = dynamic_cast<TFormDownloadSettings&>(f);
+        EXPECT_EQ(dialog.DirectoryListBox11->Directory(), target);
+        EXPECT_EQ(fs::current_path().string(), target) << "browsing moves the directory";
+        SaveFormAsPng(f, PicturePath("download-dialog-open"));
+        dialog.ButtCanc->Click();
+    });
+    w->BitBtnDownload->Click();
+    EXPECT_EQ(Stored(), std::make_pair(target, int('c')));
+    EXPECT_EQ(fs::current_path().string(), std::string(StartDir));
 
-  responder.Then([&](TForm &f) {
-    auto &dialog = dynamic_cast<TFormDownloadSettings &>(f);
-    dialog.DirectoryListBox11->SetDirectory(target + "/patches");
-    dialog.ButtApply->Click(); // no action: the dialog stays open
-    EXPECT_EQ(Stored().first, target);
-  });
-  responder.Then(ModalResponder::CloseBox());
-  w->BitBtnDownload->Click();
-  EXPECT_EQ(responder.Unanswered(), 0);
-  EXPECT_EQ(Stored().first, target + "/patches");
-  EXPECT_EQ(fs::current_path().string(), std::string(StartDir));
+    responder.Then([&](TForm& f) {
+        auto& dialog = dynamic_cast<TFormDownloadSettings&>(f);
+        dialog.DirectoryListBox11->SetDirectory(target + "/patches");
+        dialog.ButtApply->Click(); // no action: the dialog stays open
+        EXPECT_EQ(Stored().first, target);
+    });
+    responder.Then(ModalResponder::CloseBox());
+    w->BitBtnDownload->Click();
+    EXPECT_EQ(responder.Unanswered(), 0);
+    EXPECT_EQ(Stored().first, target + "/patches");
+    EXPECT_EQ(fs::current_path().string(), std::string(StartDir));
 
-  // What Apply writes lands in the program directory.
-  MessageLog log;
-  w->ButtApply->Click();
-  EXPECT_TRUE(fs::exists(file("kv.txt")));
-  EXPECT_FALSE(fs::exists(target + "/patches/kv.txt"));
+    // What Apply writes lands in the program directory.
+    MessageLog log;
+    w->ButtApply->Click();
+    EXPECT_TRUE(fs::exists(file("kv.txt")));
+    EXPECT_FALSE(fs::exists(target + "/patches/kv.txt"));
 }
 
 TEST_F(DownloadTest, DriveNotReady) {
-  ModalResponder responder;
-  std::vector<std::string> messages;
-  responder.Then([&](TForm &f) {
-    auto &dialog = dynamic_cast<TFormDownloadSettings &>(f);
-    dialog.DriveComboBox11->SetDrive('d');
-    EXPECT_EQ(dialog.DriveComboBox11->Drive(), 'd');
-    EXPECT_EQ(dialog.DirectoryListBox11->Directory(), target);
-    EXPECT_TRUE(dialog.DriveComboBox11->Focused());
-    dialog.ButtOK->Click();
-  });
-  responder.Always([&](TForm &f) {
-    messages.push_back(MessageOf(f));
-    if (auto *info = dynamic_cast<TDlgInfo *>(&f)) {
-      EXPECT_EQ(info->MsgType, MsgError);
-    }
-    f.SetModalResult(mrOk);
-  });
-  w->BitBtnDownload->Click();
-  EXPECT_EQ(messages, (std::vector<std::string>{"Drive not ready."}));
-  EXPECT_EQ(Stored(), std::make_pair(target, int('d')));
-  EXPECT_EQ(fs::current_path().string(), std::string(StartDir));
+    ModalResponder responder;
+    std::vector<std::string> messages;
+    responder.Then([&](TForm& f) {
+        auto& dialog = dynamic_cast<TFormDownloadSettings&>(f);
+        dialog.DriveComboBox11->SetDrive('d');
+        EXPECT_EQ(dialog.DriveComboBox11->Drive(), 'd');
+        EXPECT_EQ(dialog.DirectoryListBox11->Directory(), target);
+        EXPECT_TRUE(dialog.DriveComboBox11->Focused());
+        dialog.ButtOK->Click();
+    });
+    responder.Always([&](TForm& f) {
+        messages.push_back(MessageOf(f));
+        if (auto* info = dynamic_cast<TDlgInfo*>(&f)) {
+            EXPECT_EQ(info->MsgType, MsgError);
+        }
+        f.SetModalResult(mrOk);
+    });
+    w->BitBtnDownload->Click();
+    EXPECT_EQ(messages, (std::vector<std::string>{"Drive not ready."}));
+    EXPECT_EQ(Stored(), std::make_pair(target, int('d')));
+    EXPECT_EQ(fs::current_path().string(), std::string(StartDir));
 }
 
 } // namespace

@@ -8,292 +8,308 @@
 namespace {
 
 struct Schedule {
-  unsigned char enabled = 0;
-  int type = 0, hour = 0, minute = 0, day = 0, month = 0, year = 0;
-  int days[7] = {};
-  int weekDay = 0, monthDay = 0;
-  char user[1024] = {}, password[1024] = {};
+    unsigned char enabled = 0;
+    int type = 0, hour = 0, minute = 0, day = 0, month = 0, year = 0;
+    int days[7] = {};
+    int weekDay = 0, monthDay = 0;
+    char user[1024] = {}, password[1024] = {};
 };
 
 Schedule StoredSchedule() {
-  Schedule s;
-  DataHandler.GetSchedule(s.enabled, s.type, s.hour, s.minute, s.day, s.month,
-                          s.year, s.days, s.weekDay, s.monthDay, s.user,
-                          s.password);
-  return s;
+    Schedule s;
+    DataHandler.GetSchedule(s.enabled,
+                            s.type,
+                            s.hour,
+                            s.minute,
+                            s.day,
+                            s.month,
+                            s.year,
+                            s.days,
+                            s.weekDay,
+                            s.monthDay,
+                            s.user,
+                            s.password);
+    return s;
 }
 
-void StoreSchedule(const Schedule &s) {
-  DataHandler.SetSchedule(s.enabled, static_cast<signed char>(s.type), s.hour,
-                          s.minute, s.day, s.month, s.year, s.days,
-                          static_cast<signed char>(s.weekDay), s.monthDay,
-                          s.user, s.password);
+void StoreSchedule(const Schedule& s) {
+    DataHandler.SetSchedule(s.enabled,
+                            static_cast<signed char>(s.type),
+                            s.hour,
+                            s.minute,
+                            s.day,
+                            s.month,
+                            s.year,
+                            s.days,
+                            static_cast<signed char>(s.weekDay),
+                            s.monthDay,
+                            s.user,
+                            s.password);
 }
 
 struct Filter {
-  unsigned char sinceOn, untilOn;
-  int sd, sm, sy, ud, um, uy;
+    unsigned char sinceOn, untilOn;
+    int sd, sm, sy, ud, um, uy;
 };
 
 Filter StoredFilter() {
-  Filter f{};
-  DataHandler.GetDateFilter(f.sinceOn, f.sd, f.sm, f.sy, f.untilOn, f.ud, f.um,
-                            f.uy);
-  return f;
+    Filter f{};
+    DataHandler.GetDateFilter(f.sinceOn, f.sd, f.sm, f.sy, f.untilOn, f.ud, f.um, f.uy);
+    return f;
 }
 
-bool IsDayZero(TDateTime value) { return static_cast<int>(value.Val()) == 0; }
+bool IsDayZero(TDateTime value) {
+    return static_cast<int>(value.Val()) == 0;
+}
 
 class SettingsTest : public ConsoleTest {
-protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    CreateWindows();
-    w = KVConsole;
-  }
-  // Loads the store into the pages and saves the pages back.
-  void RoundTrip() {
-    w->LoadFromSettings(DataHandler);
-    w->SaveToSettings(DataHandler);
-  }
-  TKVConsole *w = nullptr;
-  MessageLog log;
+  protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        CreateWindows();
+        w = KVConsole;
+    }
+    // Loads the store into the pages and saves the pages back.
+    void RoundTrip() {
+        w->LoadFromSettings(DataHandler);
+        w->SaveToSettings(DataHandler);
+    }
+    TKVConsole* w = nullptr;
+    MessageLog log;
 };
 
 TEST_F(SettingsTest, DefaultsShowAsTheAdministratorExpects) {
-  EXPECT_EQ(w->EditUsername->Text(), "");
-  EXPECT_FALSE(w->CheckBoxClearKey->Checked());
-  EXPECT_EQ(w->EditKey->PasswordChar(), '*');
-  EXPECT_EQ(TrimBlanks(w->EditSMTPport->Text()), "25");
-  EXPECT_TRUE(w->RadioButtonSMTPAuthNone->Checked());
-  EXPECT_FALSE(w->EditSMTPAuthUser->Enabled());
-  EXPECT_TRUE(w->CheckBoxSince->Checked());
-  EXPECT_TRUE(w->DateTimePickerSinceDate->Enabled());
-  EXPECT_FALSE(w->CheckBoxTo->Checked());
-  EXPECT_FALSE(w->DateTimePickerToDate->Enabled());
-  EXPECT_FALSE(w->CheckBoxAll->Checked());
-  EXPECT_FALSE(w->CheckBoxEmail->Checked());
-  EXPECT_FALSE(w->BitBtnEmailSettings->Enabled());
-  EXPECT_FALSE(w->CheckBoxDownload->Checked());
-  EXPECT_FALSE(w->CheckBoxEnableSched->Checked());
-  EXPECT_EQ(w->RadioGroupSchedType->ItemIndex(), 0);
-  EXPECT_TRUE(w->GroupBoxOnce->Visible());
-  EXPECT_TRUE(w->RadioButtonLocalSys->Checked());
-  EXPECT_EQ(w->ComboBoxDOW->ItemIndex(), 0);
-  EXPECT_EQ(w->EditDOM->Text(), "1");
-  EXPECT_EQ(w->RadioGroupViewMode->ItemIndex(), 0);
-  EXPECT_FALSE(w->CheckBoxInstall->Enabled());
-  EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(w->EditUsername->Text(), "");
+    EXPECT_FALSE(w->CheckBoxClearKey->Checked());
+    EXPECT_EQ(w->EditKey->PasswordChar(), '*');
+    EXPECT_EQ(TrimBlanks(w->EditSMTPport->Text()), "25");
+    EXPECT_TRUE(w->RadioButtonSMTPAuthNone->Checked());
+    EXPECT_FALSE(w->EditSMTPAuthUser->Enabled());
+    EXPECT_TRUE(w->CheckBoxSince->Checked());
+    EXPECT_TRUE(w->DateTimePickerSinceDate->Enabled());
+    EXPECT_FALSE(w->CheckBoxTo->Checked());
+    EXPECT_FALSE(w->DateTimePickerToDate->Enabled());
+    EXPECT_FALSE(w->CheckBoxAll->Checked());
+    EXPECT_FALSE(w->CheckBoxEmail->Checked());
+    EXPECT_FALSE(w->BitBtnEmailSettings->Enabled());
+    EXPECT_FALSE(w->CheckBoxDownload->Checked());
+    EXPECT_FALSE(w->CheckBoxEnableSched->Checked());
+    EXPECT_EQ(w->RadioGroupSchedType->ItemIndex(), 0);
+    EXPECT_TRUE(w->GroupBoxOnce->Visible());
+    EXPECT_TRUE(w->RadioButtonLocalSys->Checked());
+    EXPECT_EQ(w->ComboBoxDOW->ItemIndex(), 0);
+    EXPECT_EQ(w->EditDOM->Text(), "1");
+    EXPECT_EQ(w->RadioGroupViewMode->ItemIndex(), 0);
+    EXPECT_FALSE(w->CheckBoxInstall->Enabled());
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(SettingsTest, InvalidDatesFallBackToTheTimeOfDay) {
-  DataHandler.SetDateFilter(1, 31, 2, 2026, 1, 1, 3, 2026);
-  Schedule s = StoredSchedule();
-  s.hour = 24;
-  StoreSchedule(s);
-  RoundTrip();
-  EXPECT_TRUE(IsDayZero(w->DateTimePickerSinceDate->DateTime()));
-  EXPECT_TRUE(IsDayZero(w->DateTimePickerToDate->DateTime()));
-  EXPECT_TRUE(IsDayZero(w->OnceDate->DateTime()));
-  Filter f = StoredFilter();
-  EXPECT_EQ(std::vector<int>({f.sd, f.sm, f.sy, f.ud, f.um, f.uy}),
-            std::vector<int>({30, 12, 1899, 30, 12, 1899}));
-  Schedule saved = StoredSchedule();
-  EXPECT_EQ(std::vector<int>({saved.day, saved.month, saved.year}),
-            std::vector<int>({30, 12, 1899}));
-  EXPECT_LT(saved.hour, 24);
+    DataHandler.SetDateFilter(1, 31, 2, 2026, 1, 1, 3, 2026);
+    Schedule s = StoredSchedule();
+    s.hour = 24;
+    StoreSchedule(s);
+    RoundTrip();
+    EXPECT_TRUE(IsDayZero(w->DateTimePickerSinceDate->DateTime()));
+    EXPECT_TRUE(IsDayZero(w->DateTimePickerToDate->DateTime()));
+    EXPECT_TRUE(IsDayZero(w->OnceDate->DateTime()));
+    Filter f = StoredFilter();
+    EXPECT_EQ(std::vector<int>({f.sd, f.sm, f.sy, f.ud, f.um, f.uy}),
+              std::vector<int>({30, 12, 1899, 30, 12, 1899}));
+    Schedule saved = StoredSchedule();
+    EXPECT_EQ(std::vector<int>({saved.day, saved.month, saved.year}),
+              std::vector<int>({30, 12, 1899}));
+    EXPECT_LT(saved.hour, 24);
 }
 
 TEST_F(SettingsTest, NeitherFilterMeansAllAndAllIsDerived) {
-  DataHandler.SetDateFilter(0, 1, 1, 2026, 0, 2, 2, 2026);
-  w->LoadFromSettings(DataHandler);
-  EXPECT_TRUE(w->CheckBoxAll->Checked());
-  EXPECT_FALSE(w->DateTimePickerSinceDate->Enabled());
-  w->CheckBoxAll->SetChecked(false);
-  EXPECT_FALSE(w->CheckBoxSince->Checked());
-  EXPECT_FALSE(w->CheckBoxTo->Checked());
-  w->SaveToSettings(DataHandler);
-  Filter f = StoredFilter();
-  EXPECT_EQ(f.sinceOn, 0);
-  EXPECT_EQ(f.untilOn, 0);
-  EXPECT_EQ(f.ud, 2);
-  w->LoadFromSettings(DataHandler);
-  EXPECT_TRUE(w->CheckBoxAll->Checked());
-  w->CheckBoxTo->SetChecked(true);
-  EXPECT_FALSE(w->CheckBoxAll->Checked());
-  EXPECT_TRUE(w->DateTimePickerToDate->Enabled());
+    DataHandler.SetDateFilter(0, 1, 1, 2026, 0, 2, 2, 2026);
+    w->LoadFromSettings(DataHandler);
+    EXPECT_TRUE(w->CheckBoxAll->Checked());
+    EXPECT_FALSE(w->DateTimePickerSinceDate->Enabled());
+    w->CheckBoxAll->SetChecked(false);
+    EXPECT_FALSE(w->CheckBoxSince->Checked());
+    EXPECT_FALSE(w->CheckBoxTo->Checked());
+    w->SaveToSettings(DataHandler);
+    Filter f = StoredFilter();
+    EXPECT_EQ(f.sinceOn, 0);
+    EXPECT_EQ(f.untilOn, 0);
+    EXPECT_EQ(f.ud, 2);
+    w->LoadFromSettings(DataHandler);
+    EXPECT_TRUE(w->CheckBoxAll->Checked());
+    w->CheckBoxTo->SetChecked(true);
+    EXPECT_FALSE(w->CheckBoxAll->Checked());
+    EXPECT_TRUE(w->DateTimePickerToDate->Enabled());
 }
 
 TEST_F(SettingsTest, AccountAndActionsRoundTrips) {
-  struct {
-    const char *stored;
-    bool other;
-    const char *shown;
-    const char *saved;
-    const char *savedPassword;
-  } cases[] = {
-      {"Admin", true, "admin", "admin", "secret"},
-      {"LocalSys", false, "", "localsys", ""},
-      {"localsys", false, "", "localsys", ""},
-  };
-  for (const auto &c : cases) {
-    Schedule s = StoredSchedule();
-    std::strcpy(s.user, c.stored);
-    std::strcpy(s.password, "secret");
-    StoreSchedule(s);
+    struct {
+        const char* stored;
+        bool other;
+        const char* shown;
+        const char* saved;
+        const char* savedPassword;
+    } cases[] = {
+        {"Admin", true, "admin", "admin", "secret"},
+        {"LocalSys", false, "", "localsys", ""},
+        {"localsys", false, "", "localsys", ""},
+    };
+    for (const auto& c : cases) {
+        Schedule s = StoredSchedule();
+        std::strcpy(s.user, c.stored);
+        std::strcpy(s.password, "secret");
+        StoreSchedule(s);
+        RoundTrip();
+        EXPECT_EQ(w->RadioButtonOther->Checked(), c.other) << c.stored;
+        EXPECT_EQ(w->EditUser->Text(), c.shown) << c.stored;
+        Schedule saved = StoredSchedule();
+        EXPECT_STREQ(saved.user, c.saved);
+        EXPECT_STREQ(saved.password, c.savedPassword);
+    }
+    int codes[2] = {ActionDownload, ActionMail};
+    DataHandler.SetActions(2, codes);
     RoundTrip();
-    EXPECT_EQ(w->RadioButtonOther->Checked(), c.other) << c.stored;
-    EXPECT_EQ(w->EditUser->Text(), c.shown) << c.stored;
-    Schedule saved = StoredSchedule();
-    EXPECT_STREQ(saved.user, c.saved);
-    EXPECT_STREQ(saved.password, c.savedPassword);
-  }
-  int codes[2] = {ActionDownload, ActionMail};
-  DataHandler.SetActions(2, codes);
-  RoundTrip();
-  EXPECT_TRUE(w->CheckBoxEmail->Checked());
-  EXPECT_TRUE(w->CheckBoxDownload->Checked());
-  EXPECT_TRUE(w->BitBtnDownload->Enabled());
-  int count = 0;
-  DataHandler.GetActions(count, codes);
-  EXPECT_EQ(count, 2);
-  EXPECT_EQ(codes[0], ActionMail);
-  EXPECT_EQ(codes[1], ActionDownload);
+    EXPECT_TRUE(w->CheckBoxEmail->Checked());
+    EXPECT_TRUE(w->CheckBoxDownload->Checked());
+    EXPECT_TRUE(w->BitBtnDownload->Enabled());
+    int count = 0;
+    DataHandler.GetActions(count, codes);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(codes[0], ActionMail);
+    EXPECT_EQ(codes[1], ActionDownload);
 }
 
 TEST_F(SettingsTest, ScheduleTypesSaveTheirOwnValues) {
-  Word year, month, day;
-  DecodeDate(Now(), year, month, day);
-  int todayWeekDay = (DayOfWeek(Now()) + 5) % 7;
-  struct {
-    int type;
-    const char *dom;
-    int weekIndex;
-    int monthDay;
-    int weekDay;
-  } cases[] = {
-      {5, "15abc", 0, 15, todayWeekDay},
-      {5, "", 0, 0, todayWeekDay},
-      {5, "-1", 0, 65535, todayWeekDay},
-      {4, "9", 4, day, 4},
-  };
-  for (const auto &c : cases) {
-    w->RadioGroupSchedType->SetItemIndex(c.type);
-    w->EditDOM->SetText(c.dom);
-    w->ComboBoxDOW->SetItemIndex(c.weekIndex);
+    Word year, month, day;
+    DecodeDate(Now(), year, month, day);
+    int todayWeekDay = (DayOfWeek(Now()) + 5) % 7;
+    struct {
+        int type;
+        const char* dom;
+        int weekIndex;
+        int monthDay;
+        int weekDay;
+    } cases[] = {
+        {5, "15abc", 0, 15, todayWeekDay},
+        {5, "", 0, 0, todayWeekDay},
+        {5, "-1", 0, 65535, todayWeekDay},
+        {4, "9", 4, day, 4},
+    };
+    for (const auto& c : cases) {
+        w->RadioGroupSchedType->SetItemIndex(c.type);
+        w->EditDOM->SetText(c.dom);
+        w->ComboBoxDOW->SetItemIndex(c.weekIndex);
+        w->SaveToSettings(DataHandler);
+        Schedule s = StoredSchedule();
+        EXPECT_EQ(s.type, c.type);
+        EXPECT_EQ(s.monthDay, c.monthDay) << c.dom;
+        EXPECT_EQ(s.weekDay, c.weekDay) << c.dom;
+        EXPECT_EQ(s.year, year);
+    }
+    w->RadioGroupSchedType->SetItemIndex(3);
+    EXPECT_TRUE(w->GroupBoxDaily->Visible());
+    EXPECT_FALSE(w->GroupBoxOnce->Visible());
+    w->CheckBoxMonday->SetChecked(true);
+    w->CheckBoxSunday->SetChecked(true);
+    w->DailyTime->SetDateTime(EncodeTime(6, 30, 15, 0));
     w->SaveToSettings(DataHandler);
     Schedule s = StoredSchedule();
-    EXPECT_EQ(s.type, c.type);
-    EXPECT_EQ(s.monthDay, c.monthDay) << c.dom;
-    EXPECT_EQ(s.weekDay, c.weekDay) << c.dom;
-    EXPECT_EQ(s.year, year);
-  }
-  w->RadioGroupSchedType->SetItemIndex(3);
-  EXPECT_TRUE(w->GroupBoxDaily->Visible());
-  EXPECT_FALSE(w->GroupBoxOnce->Visible());
-  w->CheckBoxMonday->SetChecked(true);
-  w->CheckBoxSunday->SetChecked(true);
-  w->DailyTime->SetDateTime(EncodeTime(6, 30, 15, 0));
-  w->SaveToSettings(DataHandler);
-  Schedule s = StoredSchedule();
-  EXPECT_EQ(std::vector<int>(s.days, s.days + 7),
-            std::vector<int>({1, 0, 0, 0, 0, 0, 1}));
-  EXPECT_EQ(s.hour, 6);
-  EXPECT_EQ(s.minute, 30);
+    EXPECT_EQ(std::vector<int>(s.days, s.days + 7), std::vector<int>({1, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(s.hour, 6);
+    EXPECT_EQ(s.minute, 30);
 }
 
 TEST_F(SettingsTest, SchedulingUnavailableKeepsTheBoxOff) {
-  Schedule s = StoredSchedule();
-  s.enabled = 1;
-  StoreSchedule(s);
-  SchedulerAvailable = 0;
-  RoundTrip();
-  EXPECT_FALSE(w->CheckBoxEnableSched->Enabled());
-  EXPECT_FALSE(w->CheckBoxEnableSched->Checked());
-  EXPECT_FALSE(w->RadioGroupSchedType->Enabled());
-  EXPECT_EQ(StoredSchedule().enabled, 0);
-  SchedulerAvailable = 1;
-  s.enabled = 1;
-  StoreSchedule(s);
-  w->LoadFromSettings(DataHandler);
-  EXPECT_TRUE(w->CheckBoxEnableSched->Checked());
-  EXPECT_TRUE(w->RadioGroupSchedType->Enabled());
-  EXPECT_TRUE(w->RadioButtonLocalSys->Enabled());
-  EXPECT_FALSE(w->EditUser->Enabled());
+    Schedule s = StoredSchedule();
+    s.enabled = 1;
+    StoreSchedule(s);
+    SchedulerAvailable = 0;
+    RoundTrip();
+    EXPECT_FALSE(w->CheckBoxEnableSched->Enabled());
+    EXPECT_FALSE(w->CheckBoxEnableSched->Checked());
+    EXPECT_FALSE(w->RadioGroupSchedType->Enabled());
+    EXPECT_EQ(StoredSchedule().enabled, 0);
+    SchedulerAvailable = 1;
+    s.enabled = 1;
+    StoreSchedule(s);
+    w->LoadFromSettings(DataHandler);
+    EXPECT_TRUE(w->CheckBoxEnableSched->Checked());
+    EXPECT_TRUE(w->RadioGroupSchedType->Enabled());
+    EXPECT_TRUE(w->RadioButtonLocalSys->Enabled());
+    EXPECT_FALSE(w->EditUser->Enabled());
 }
 
 TEST_F(SettingsTest, PortsAndProxyComeBackUnchanged) {
-  DataHandler.SetSmtpServer("mail.example.org", 8080);
-  DataHandler.SetProxy(1, "proxy.example.org", 3128);
-  DataHandler.SetSmtpAuth(AuthLogin, "mailer", "pw");
-  RoundTrip();
-  EXPECT_EQ(TrimBlanks(w->EditSMTPport->Text()), "8080");
-  EXPECT_TRUE(w->EditSMTPAuthUser->Enabled());
-  EXPECT_FALSE(w->EditProxyPort->Enabled());
-  int useProxy = 0, port = 0, smtpPort = 0, auth = 0;
-  char server[1024], user[1024], password[1024];
-  DataHandler.GetProxy(useProxy, server, port);
-  EXPECT_EQ(useProxy, 1);
-  EXPECT_STREQ(server, "proxy.example.org");
-  EXPECT_EQ(port, 3128);
-  DataHandler.GetSmtpServer(server, smtpPort);
-  EXPECT_EQ(smtpPort, 8080);
-  DataHandler.GetSmtpAuth(auth, user, password);
-  EXPECT_EQ(auth, AuthLogin);
-  EXPECT_TRUE(log.messages.empty());
+    DataHandler.SetSmtpServer("mail.example.org", 8080);
+    DataHandler.SetProxy(1, "proxy.example.org", 3128);
+    DataHandler.SetSmtpAuth(AuthLogin, "mailer", "pw");
+    RoundTrip();
+    EXPECT_EQ(TrimBlanks(w->EditSMTPport->Text()), "8080");
+    EXPECT_TRUE(w->EditSMTPAuthUser->Enabled());
+    EXPECT_FALSE(w->EditProxyPort->Enabled());
+    int useProxy = 0, port = 0, smtpPort = 0, auth = 0;
+    char server[1024], user[1024], password[1024];
+    DataHandler.GetProxy(useProxy, server, port);
+    EXPECT_EQ(useProxy, 1);
+    EXPECT_STREQ(server, "proxy.example.org");
+    EXPECT_EQ(port, 3128);
+    DataHandler.GetSmtpServer(server, smtpPort);
+    EXPECT_EQ(smtpPort, 8080);
+    DataHandler.GetSmtpAuth(auth, user, password);
+    EXPECT_EQ(auth, AuthLogin);
+    EXPECT_TRUE(log.messages.empty());
 }
 
 TEST_F(SettingsTest, SmtpPortCheckOnEveryChange) {
-  struct {
-    const char *typed;
-    const char *message; // nullptr: none
-    int type;
-  } cases[] = {
-      {"65535", nullptr, 0},
-      {"65536", "Mail server port out of range (1-65535)", MsgWarning},
-      {"0", "Mail server port out of range (1-65535)", MsgWarning},
-      {"1 2", "SMTP port not valid", MsgError},
-      {"", "SMTP port not specified", MsgWarning},
-  };
-  for (const auto &c : cases) {
-    w->EditSMTPport->SetText("2525");
-    log.messages.clear();
-    log.types.clear();
-    w->EditSMTPport->SetText(c.typed);
-    if (!c.message) {
-      EXPECT_TRUE(log.messages.empty()) << c.typed;
-      continue;
+    struct {
+        const char* typed;
+        const char* message; // nullptr: none
+        int type;
+    } cases[] = {
+        {"65535", nullptr, 0},
+        {"65536", "Mail server port out of range (1-65535)", MsgWarning},
+        {"0", "Mail server port out of range (1-65535)", MsgWarning},
+        {"1 2", "SMTP port not valid", MsgError},
+        {"", "SMTP port not specified", MsgWarning},
+    };
+    for (const auto& c : cases) {
+        w->EditSMTPport->SetText("2525");
+        log.messages.clear();
+        log.types.clear();
+        w->EditSMTPport->SetText(c.typed);
+        if (!c.message) {
+            EXPECT_TRUE(log.messages.empty()) << c.typed;
+            continue;
+        }
+        ASSERT_EQ(log.messages.size(), 1u) << c.typed;
+        EXPECT_EQ(log.messages[0],
+                  std::string(c.message) + "\n\nStandard SMTP port number (25) will be assumed");
+        EXPECT_EQ(log.types[0], c.type);
+        EXPECT_EQ(TrimBlanks(w->EditSMTPport->Text()), "25") << c.typed;
     }
-    ASSERT_EQ(log.messages.size(), 1u) << c.typed;
-    EXPECT_EQ(log.messages[0],
-              std::string(c.message) +
-                  "\n\nStandard SMTP port number (25) will be assumed");
-    EXPECT_EQ(log.types[0], c.type);
-    EXPECT_EQ(TrimBlanks(w->EditSMTPport->Text()), "25") << c.typed;
-  }
 }
 
 TEST_F(SettingsTest, ProxyPortCheckWhenLeavingTheField) {
-  w->EditProxyPort->SetText("80a");
-  w->Console->SetActivePageIndex(2);
-  w->EditProxyPort->OnExit(w->EditProxyPort);
-  ASSERT_EQ(log.messages.size(), 1u);
-  EXPECT_EQ(log.messages[0], "Not a valid value ");
-  EXPECT_EQ(log.types[0], MsgError);
-  EXPECT_EQ(w->Console->ActivePageIndex(), 0);
-  EXPECT_EQ(w->EditProxyPort->Text(), "80a");
+    w->EditProxyPort->SetText("80a");
+    w->Console->SetActivePageIndex(2);
+    w->EditProxyPort->OnExit(w->EditProxyPort);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0], "Not a valid value ");
+    EXPECT_EQ(log.types[0], MsgError);
+    EXPECT_EQ(w->Console->ActivePageIndex(), 0);
+    EXPECT_EQ(w->EditProxyPort->Text(), "80a");
 }
 
 TEST_F(SettingsTest, ClearTextShowsThePassword) {
-  w->CheckBoxClearKey->SetChecked(true);
-  EXPECT_EQ(w->EditKey->PasswordChar(), '\0');
-  w->SaveToSettings(DataHandler);
-  char password[1024];
-  int show = 0;
-  DataHandler.GetPassword(password, show);
-  EXPECT_EQ(show, 1);
-  w->CheckBoxClearKey->SetChecked(false);
-  EXPECT_EQ(w->EditKey->PasswordChar(), '*');
+    w->CheckBoxClearKey->SetChecked(true);
+    EXPECT_EQ(w->EditKey->PasswordChar(), '\0');
+    w->SaveToSettings(DataHandler);
+    char password[1024];
+    int show = 0;
+    DataHandler.GetPassword(password, show);
+    EXPECT_EQ(show, 1);
+    w->CheckBoxClearKey->SetChecked(false);
+    EXPECT_EQ(w->EditKey->PasswordChar(), '*');
 }
 
 // A stored port out of range reaches the check while the window is built,
@@ -301,28 +317,28 @@ TEST_F(SettingsTest, ClearTextShowsThePassword) {
 class StartPortTest : public ConsoleTest {};
 
 TEST_F(StartPortTest, PortMessageOfTheConstructionWaitsForTheWindow) {
-  {
-    kvdatahandler store;
-    store.DefaultSettings('c', "/", 1, 1, 2026, 8, 0);
-    store.SetSmtpServer("mail.example.org", 65536);
-    char key[16];
-    ComputeInstallationKey(key);
-    ASSERT_EQ(store.WriteSettingsFile(key, "kv.txt"), 0);
-  }
-  MessageLog log;
-  CreateWindows();
-  EXPECT_TRUE(log.messages.empty());
-  EXPECT_EQ(TrimBlanks(KVConsole->EditSMTPport->Text()), "25");
-  KVConsole->Show();
-  ASSERT_FALSE(log.messages.empty());
-  EXPECT_EQ(log.messages.back(),
-            "Mail server port out of range (1-65535)\n\nStandard SMTP port "
-            "number (25) will "
-            "be assumed");
-  char server[1024];
-  int port = 0;
-  DataHandler.GetSmtpServer(server, port);
-  EXPECT_EQ(port, 65536) << "the store keeps the port until the next save";
+    {
+        kvdatahandler store;
+        store.DefaultSettings('c', "/", 1, 1, 2026, 8, 0);
+        store.SetSmtpServer("mail.example.org", 65536);
+        char key[16];
+        ComputeInstallationKey(key);
+        ASSERT_EQ(store.WriteSettingsFile(key, "kv.txt"), 0);
+    }
+    MessageLog log;
+    CreateWindows();
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(TrimBlanks(KVConsole->EditSMTPport->Text()), "25");
+    KVConsole->Show();
+    ASSERT_FALSE(log.messages.empty());
+    EXPECT_EQ(log.messages.back(),
+              "Mail server port out of range (1-65535)\n\nStandard SMTP port "
+              "number (25) will "
+              "be assumed");
+    char server[1024];
+    int port = 0;
+    DataHandler.GetSmtpServer(server, port);
+    EXPECT_EQ(port, 65536) << "the store keeps the port until the next save";
 }
 
 } // namespace

@@ -8,182 +8,173 @@
 
 namespace {
 
-const char *const kProductList =
-    "Know product list\n"
-    "12|Apache|httpd|2.4|Web Servers|enus|Linux|6.1|x\n";
+const char* const kProductList = "Know product list\n"
+                                 "12|Apache|httpd|2.4|Web Servers|enus|Linux|6.1|x\n";
 
 class StartTest : public ConsoleTest {};
 
 TEST_F(StartTest, FirstStartWritesDefaultsAndReportsAllFourFailures) {
-  UseScheduler(false);
-  MessageLog log;
-  CreateWindows();
-  ASSERT_TRUE(fs::exists(file("kv.txt")));
-  EXPECT_EQ(LoadFlags, 15);
-  EXPECT_EQ(SchedulerAvailable, 0);
-  EXPECT_EQ(ConsoleReady, 1);
-  EXPECT_TRUE(log.messages.empty()) << "no dialog before the window is shown";
+    UseScheduler(false);
+    MessageLog log;
+    CreateWindows();
+    ASSERT_TRUE(fs::exists(file("kv.txt")));
+    EXPECT_EQ(LoadFlags, 15);
+    EXPECT_EQ(SchedulerAvailable, 0);
+    EXPECT_EQ(ConsoleReady, 1);
+    EXPECT_TRUE(log.messages.empty()) << "no dialog before the window is shown";
 
-  KVConsole->Show();
-  std::vector<std::string> expected = {
-      "Unable to load settings\n\nDefault values restored.",
-      "Unable to load application list\n\nList must be reloaded.",
-      "Unable to load selected application list\n\nApplications must be "
-      "reselected.",
-      "Unable to access Task Scheduler\n\n" + UiTexts.SchedulerAccessDetail,
-  };
-  EXPECT_EQ(log.messages, expected);
-  EXPECT_EQ(log.types, (std::vector<int>{0, 0, 0, 0}));
+    KVConsole->Show();
+    std::vector<std::string> expected = {
+        "Unable to load settings\n\nDefault values restored.",
+        "Unable to load application list\n\nList must be reloaded.",
+        "Unable to load selected application list\n\nApplications must be "
+        "reselected.",
+        "Unable to access Task Scheduler\n\n" + UiTexts.SchedulerAccessDetail,
+    };
+    EXPECT_EQ(log.messages, expected);
+    EXPECT_EQ(log.types, (std::vector<int>{0, 0, 0, 0}));
 
-  // The defaults written: the start directory, drive C, the date of the start.
-  kvdatahandler reread;
-  ASSERT_EQ(reread.ReadSettingsFile(InstallationKey, file("kv.txt").c_str()),
-            0);
-  char directory[1024];
-  int drive = 0;
-  reread.GetDownloadDir(directory, drive);
-  EXPECT_EQ(std::string(directory), fs::current_path().string());
-  EXPECT_EQ(drive, 'c');
-  char user[1024], password[1024];
-  unsigned char enabled;
-  int type, hour, minute, day, month, year, days[7], weekDay, monthDay;
-  reread.GetSchedule(enabled, type, hour, minute, day, month, year, days,
-                     weekDay, monthDay, user, password);
-  EXPECT_EQ(std::string(user), "localsys");
-  Word y, m, d;
-  DecodeDate(Now(), y, m, d);
-  EXPECT_EQ(year, y);
-  EXPECT_EQ(KVConsole->Console->ActivePageIndex(), 0);
+    // The defaults written: the start directory, drive C, the date of the start.
+    kvdatahandler reread;
+    ASSERT_EQ(reread.ReadSettingsFile(InstallationKey, file("kv.txt").c_str()), 0);
+    char directory[1024];
+    int drive = 0;
+    reread.GetDownloadDir(directory, drive);
+    EXPECT_EQ(std::string(directory), fs::current_path().string());
+    EXPECT_EQ(drive, 'c');
+    char user[1024], password[1024];
+    unsigned char enabled;
+    int type, hour, minute, day, month, year, days[7], weekDay, monthDay;
+    reread.GetSchedule(
+        enabled, type, hour, minute, day, month, year, days, weekDay, monthDay, user, password);
+    EXPECT_EQ(std::string(user), "localsys");
+    Word y, m, d;
+    DecodeDate(Now(), y, m, d);
+    EXPECT_EQ(year, y);
+    EXPECT_EQ(KVConsole->Console->ActivePageIndex(), 0);
 }
 
 TEST_F(StartTest, ReadableFilesGiveNoDialogs) {
-  WriteFile(file("knowprods.txt"), kProductList);
-  WriteFile(file("handledprods.txt"), "Handled product list\n");
-  {
-    MessageLog first;
+    WriteFile(file("knowprods.txt"), kProductList);
+    WriteFile(file("handledprods.txt"), "Handled product list\n");
+    {
+        MessageLog first;
+        CreateWindows();
+        KVConsole->Show();
+        EXPECT_EQ(first.messages.size(), 1u) << "only the missing settings file";
+        DestroyWindows();
+    }
+    MessageLog second;
     CreateWindows();
     KVConsole->Show();
-    EXPECT_EQ(first.messages.size(), 1u) << "only the missing settings file";
-    DestroyWindows();
-  }
-  MessageLog second;
-  CreateWindows();
-  KVConsole->Show();
-  EXPECT_EQ(LoadFlags, 0);
-  EXPECT_TRUE(second.messages.empty());
-  EXPECT_EQ(SchedulerAvailable, 1);
-  EXPECT_EQ(KVConsole->ElTreeAvailables->Items()->Count(), 3);
+    EXPECT_EQ(LoadFlags, 0);
+    EXPECT_TRUE(second.messages.empty());
+    EXPECT_EQ(SchedulerAvailable, 1);
+    EXPECT_EQ(KVConsole->ElTreeAvailables->Items()->Count(), 3);
 }
 
 TEST_F(StartTest, LocalModeByTheArgumentInAnyCaseAndPosition) {
-  struct {
-    std::vector<const char *> args;
-    bool local;
-  } cases[] = {
-      {{"velk"}, false},
-      {{"velk", "/L"}, true},
-      {{"velk", "x", "/l", "y"}, true},
-      {{"velk", "/log"}, false},
-  };
-  for (const auto &c : cases) {
-    UiTexts = DefaultUiTexts();
-    MessageLog log;
-    CreateWindows(c.args);
-    EXPECT_EQ(KVConsole->LabelLocalMode->Visible(), c.local) << c.args.back();
-    EXPECT_EQ(UiTexts.ServiceQueryUrl == UiTexts.TestQueryUrl, c.local)
-        << c.args.back();
-    DestroyWindows();
-  }
+    struct {
+        std::vector<const char*> args;
+        bool local;
+    } cases[] = {
+        {{"velk"}, false},
+        {{"velk", "/L"}, true},
+        {{"velk", "x", "/l", "y"}, true},
+        {{"velk", "/log"}, false},
+    };
+    for (const auto& c : cases) {
+        UiTexts = DefaultUiTexts();
+        MessageLog log;
+        CreateWindows(c.args);
+        EXPECT_EQ(KVConsole->LabelLocalMode->Visible(), c.local) << c.args.back();
+        EXPECT_EQ(UiTexts.ServiceQueryUrl == UiTexts.TestQueryUrl, c.local) << c.args.back();
+        DestroyWindows();
+    }
 }
 
 TEST_F(StartTest, ComSpecAndStartDirectory) {
-  MessageLog log;
-  CreateWindows();
-  EXPECT_EQ(std::string(ComSpecPath), dir + "/cmd");
-  EXPECT_EQ(std::string(StartDir), fs::current_path().string());
-  EXPECT_EQ(StartDrive, 2);
-  EXPECT_EQ(std::string(InstallationKey).size(), 8u);
-  DestroyWindows();
-  SetComSpec("");
-  CreateWindows();
-  EXPECT_EQ(std::string(ComSpecPath), "");
+    MessageLog log;
+    CreateWindows();
+    EXPECT_EQ(std::string(ComSpecPath), dir + "/cmd");
+    EXPECT_EQ(std::string(StartDir), fs::current_path().string());
+    EXPECT_EQ(StartDrive, 2);
+    EXPECT_EQ(std::string(InstallationKey).size(), 8u);
+    DestroyWindows();
+    SetComSpec("");
+    CreateWindows();
+    EXPECT_EQ(std::string(ComSpecPath), "");
 }
 
 TEST_F(StartTest, CaptionsAndInformationLabels) {
-  MessageLog log;
-  CreateWindows();
-  TKVConsole *w = KVConsole;
-  EXPECT_EQ(w->Caption(), "Korvane Console");
-  EXPECT_EQ(w->Settings->Caption(), "Genderal Settings");
-  EXPECT_EQ(w->HTMLReport->Caption(), "Latest Report");
-  EXPECT_EQ(w->CheckBoxThuesday->Caption(), "Tuesday");
-  EXPECT_EQ(w->CheckBoxSunday->Caption(), "Sunday");
-  EXPECT_EQ(w->GroupBoxPatchFilter->Caption(), " Cosidered patches ");
-  EXPECT_EQ(w->ComboBoxDOW->Items()->Strings(0), "Monday");
-  EXPECT_EQ(w->RadioGroupSchedType->Items()->Count(), 6);
-  EXPECT_EQ(w->LabelKVName->Caption(), "Korvane v1.1  ");
-  for (auto [caption, value] :
-       {std::pair{w->LabelMachineName, w->LabelMachineInfo},
-        std::pair{w->LabelOSType, w->LabelOSInfo}})
-    EXPECT_EQ(value->Left(), caption->Left() + caption->Width() + 5);
-  EXPECT_NE(w->LabelOSInfo->Caption().find(", Build "), std::string::npos);
-  EXPECT_EQ(w->LabelProcInfo->Caption(), IntToStr(GetProcessorInfo()));
+    MessageLog log;
+    CreateWindows();
+    TKVConsole* w = KVConsole;
+    EXPECT_EQ(w->Caption(), "Korvane Console");
+    EXPECT_EQ(w->Settings->Caption(), "Genderal Settings");
+    EXPECT_EQ(w->HTMLReport->Caption(), "Latest Report");
+    EXPECT_EQ(w->CheckBoxThuesday->Caption(), "Tuesday");
+    EXPECT_EQ(w->CheckBoxSunday->Caption(), "Sunday");
+    EXPECT_EQ(w->GroupBoxPatchFilter->Caption(), " Cosidered patches ");
+    EXPECT_EQ(w->ComboBoxDOW->Items()->Strings(0), "Monday");
+    EXPECT_EQ(w->RadioGroupSchedType->Items()->Count(), 6);
+    EXPECT_EQ(w->LabelKVName->Caption(), "Korvane v1.1  ");
+    for (auto [caption, value] : {std::pair{w->LabelMachineName, w->LabelMachineInfo},
+                                  std::pair{w->LabelOSType, w->LabelOSInfo}})
+        EXPECT_EQ(value->Left(), caption->Left() + caption->Width() + 5);
+    EXPECT_NE(w->LabelOSInfo->Caption().find(", Build "), std::string::npos);
+    EXPECT_EQ(w->LabelProcInfo->Caption(), IntToStr(GetProcessorInfo()));
 }
 
 TEST_F(StartTest, BrandingMovesTheLabelsAndReplacesTheTexts) {
-  fs::copy_file(fs::path(KV_SOURCE_DIR) /
-                    "tests/console/ui/fixtures/logo100x40.jpg",
-                file("logo.jpg"));
-  WriteFile(file("custom.dat"), "ACME Hosting");
-  MessageLog log;
-  CreateWindows();
-  TKVConsole *w = KVConsole;
-  EXPECT_TRUE(w->PanelLogo->Visible());
-  EXPECT_EQ(w->ImageLogo->Width(), 100);
-  EXPECT_EQ(w->PanelLogo->Width(), 102);
-  EXPECT_EQ(w->PanelLogo->Height(), 42);
-  EXPECT_EQ(w->LabelCopyright->Left(), 48 + 112);
-  EXPECT_EQ(w->LabelEmail->Left(), 81 + 112);
-  EXPECT_EQ(w->LabelCopyright->Caption(),
-            "Customized by Brastel s.r.l. for ACME Hosting");
-  EXPECT_EQ(UiTexts.CustomisationNumber, 1);
-  w->Console->SetActivePageIndex(6);
-  SaveFormAsPng(*w, PicturePath("about-branded"));
+    fs::copy_file(fs::path(KV_SOURCE_DIR) / "tests/console/ui/fixtures/logo100x40.jpg",
+                  file("logo.jpg"));
+    WriteFile(file("custom.dat"), "ACME Hosting");
+    MessageLog log;
+    CreateWindows();
+    TKVConsole* w = KVConsole;
+    EXPECT_TRUE(w->PanelLogo->Visible());
+    EXPECT_EQ(w->ImageLogo->Width(), 100);
+    EXPECT_EQ(w->PanelLogo->Width(), 102);
+    EXPECT_EQ(w->PanelLogo->Height(), 42);
+    EXPECT_EQ(w->LabelCopyright->Left(), 48 + 112);
+    EXPECT_EQ(w->LabelEmail->Left(), 81 + 112);
+    EXPECT_EQ(w->LabelCopyright->Caption(), "Customized by Brastel s.r.l. for ACME Hosting");
+    EXPECT_EQ(UiTexts.CustomisationNumber, 1);
+    w->Console->SetActivePageIndex(6);
+    SaveFormAsPng(*w, PicturePath("about-branded"));
 }
 
 TEST_F(StartTest, NoLogoHidesThePanelAndTheLinksOpenTheirAddresses) {
-  MessageLog log;
-  CreateWindows();
-  TKVConsole *w = KVConsole;
-  EXPECT_FALSE(w->PanelLogo->Visible());
-  EXPECT_EQ(w->LabelCopyright->Left(), 48);
-  std::vector<std::string> opened;
-  SetShellOpenObserver([&](const std::string &, const std::string &target) {
-    opened.push_back(target);
-  });
-  w->LabelWebSite->Click();
-  w->LabelEmail->Click();
-  SetShellOpenObserver(nullptr);
-  EXPECT_EQ(opened,
-            (std::vector<std::string>{UiTexts.HomePageAddress,
-                                      "mailto:" + UiTexts.SupportMailAddress}));
+    MessageLog log;
+    CreateWindows();
+    TKVConsole* w = KVConsole;
+    EXPECT_FALSE(w->PanelLogo->Visible());
+    EXPECT_EQ(w->LabelCopyright->Left(), 48);
+    std::vector<std::string> opened;
+    SetShellOpenObserver(
+        [&](const std::string&, const std::string& target) { opened.push_back(target); });
+    w->LabelWebSite->Click();
+    w->LabelEmail->Click();
+    SetShellOpenObserver(nullptr);
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{UiTexts.HomePageAddress,
+                                        "mailto:" + UiTexts.SupportMailAddress}));
 }
 
 TEST_F(StartTest, PicturesOfEveryPage) {
-  WriteFile(file("knowprods.txt"), kProductList);
-  MessageLog log;
-  CreateWindows();
-  KVConsole->Show();
-  const char *names[] = {"settings", "actions", "products", "scheduling",
-                         "report",   "patches", "about"};
-  for (int page = 0; page < 7; ++page) {
-    KVConsole->Console->SetActivePageIndex(page);
-    EXPECT_TRUE(SaveFormAsPng(*KVConsole,
-                              PicturePath(std::string("main-") + names[page])));
-  }
-  EXPECT_TRUE(SaveFormAsPng(*FormEmailSet, PicturePath("email-dialog")));
-  EXPECT_TRUE(
-      SaveFormAsPng(*FormDownloadSettings, PicturePath("download-dialog")));
+    WriteFile(file("knowprods.txt"), kProductList);
+    MessageLog log;
+    CreateWindows();
+    KVConsole->Show();
+    const char* names[] = {
+        "settings", "actions", "products", "scheduling", "report", "patches", "about"};
+    for (int page = 0; page < 7; ++page) {
+        KVConsole->Console->SetActivePageIndex(page);
+        EXPECT_TRUE(SaveFormAsPng(*KVConsole, PicturePath(std::string("main-") + names[page])));
+    }
+    EXPECT_TRUE(SaveFormAsPng(*FormEmailSet, PicturePath("email-dialog")));
+    EXPECT_TRUE(SaveFormAsPng(*FormDownloadSettings, PicturePath("download-dialog")));
 }
 
 } // namespace
