@@ -11,10 +11,15 @@ root=$PWD
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc)"
 
+# The build assembles build/prog: velk, tiskel, corvix, fendle, cmd, the
+# data files and, for the demo, the stand-in agent korvane with the product
+# list it offers to "Update List".
 prog=$root/build/prog
-# The demo agent: the stand-in of the tests, with the product list it offers.
-for f in "$root"/build/tests/fixtures/korvane "$root"/tests/fixtures/demo/*; do
-  [ -e "$f" ] && [ ! -e "$prog/$(basename "$f")" ] && cp -p "$f" "$prog/"
+for program in velk tiskel corvix cmd korvane; do
+  if [ ! -x "$prog/$program" ]; then
+    echo "run-console.sh: $prog/$program was not built" >&2
+    exit 1
+  fi
 done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
