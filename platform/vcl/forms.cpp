@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "platform/vcl/formwindow.h"
@@ -245,6 +246,12 @@ int TForm::ShowModal() {
   Show();
   ModalResponder* responder = ModalResponder::Current();
   bool first = true;
+  // Nobody can answer a dialog on the offscreen platform: without a
+  // responder it ends at once rather than hanging the test that showed it.
+  if (!responder && QGuiApplication::platformName() == "offscreen") {
+    std::fprintf(stderr, "modal %s shown without a responder: closed with 2\n", Name().c_str());
+    modalResult = mrCancel;
+  }
   while (modalResult == mrNone) {
     if (responder) responder->Respond(*this, first);
     else QApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -193,3 +193,44 @@ TEST(ListBox, DeletingTheSelectedEntryLeavesNoSelection) {
   list->Items()->Delete(0);
   EXPECT_EQ(list->Items()->Strings(list->ItemIndex()), "c");
 }
+
+TEST(TabSheet, OnShowRunsWhenTheSheetStartsShowing) {
+  TForm form(nullptr);
+  form.SetClientWidth(300);
+  form.SetClientHeight(200);
+  auto* pages = new TPageControl(&form);
+  pages->SetParent(&form);
+  std::vector<String> shown;
+  std::vector<TTabSheet*> sheets;
+  for (const char* name : {"Settings", "Actions", "HTMLReport"}) {
+    auto* sheet = new TTabSheet(&form);
+    sheet->SetName(name);
+    sheet->SetParent(pages);
+    sheet->OnShow = [&shown, sheet](TObject*) { shown.push_back(sheet->Name()); };
+    sheets.push_back(sheet);
+  }
+  pages->SetActivePageIndex(0);
+  pages->SetActivePage(sheets[2]);  // hidden form: nothing shows yet
+  EXPECT_TRUE(shown.empty());
+  form.Show();
+  pages->SetActivePageIndex(1);
+  pages->SetActivePageIndex(1);
+  pages->SetActivePage(sheets[2]);
+  EXPECT_EQ(shown, (std::vector<String>{"HTMLReport", "Actions", "HTMLReport"}));
+  EXPECT_EQ(pages->ActivePageIndex(), 2);
+  EXPECT_EQ(sheets[2]->PageIndex(), 2);
+  form.Hide();
+}
+
+TEST(DateTimePicker, KeepsTheWholeValueAndSetsPartsApart) {
+  TForm form(nullptr);
+  auto* picker = new TDateTimePicker(&form);
+  picker->SetDateTime(0);  // day zero shows as 30 December 1899
+  EXPECT_DOUBLE_EQ(picker->DateTime(), 0);
+  TDateTime day = EncodeDate(2024, 5, 17), time = EncodeTime(6, 30, 0, 0);
+  picker->SetDate(day);
+  picker->SetTime(time);
+  EXPECT_NEAR(picker->DateTime(), day + time, 1e-9);
+  picker->SetDate(EncodeDate(2024, 6, 1));
+  EXPECT_NEAR(picker->Time(), time, 1e-9);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/vcl/responder.h"
 #include "platform/vcl/vcl.h"
 
@@ -164,4 +166,56 @@ TEST(Application, CreateFormSetsTheReferenceBeforeTheConstructor) {
   EXPECT_EQ(TProbe::Global->Owner(), Application);
   delete TProbe::Global;
   EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
+TEST(Application, StandardExceptionDisplayIsAMessageBoxWithTheTitle) {
+  Application->SetTitle("Korvane Console");
+  ModalResponder responder;
+  String caption, text;
+  responder.Then([&](TForm& f) {
+    caption = f.Caption();
+    text = f.Find<TLabel>("Message")->Caption();
+    f.Find<TButton>("OK")->Click();
+  });
+  Application->ShowException(EConvertError("'x' is not a valid integer value"));
+  EXPECT_EQ(caption, "Korvane Console");
+  EXPECT_EQ(text, "'x' is not a valid integer value.");
+  EXPECT_EQ(responder.Seen(), (std::vector<String>{"MessageBox"}));
+}
+
+TEST(Application, ProcessMessagesDeliversWaitingEventsWithoutSpinning) {
+  TForm form(nullptr);
+  TTimer timer(&form);
+  int ticks = 0;
+  timer.SetInterval(20);
+  timer.OnTimer = [&](TObject*) { ++ticks; };
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 40; ++i) Application->ProcessMessages();
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(40));  // it waited when idle
+  EXPECT_GE(ticks, 1);
+}
+
+TEST(Form, CaFreeDestroysTheFormAfterTheEvent) {
+  struct TGone : public TForm {
+    explicit TGone(bool& g) : TForm(nullptr), gone(g) {
+      OnClose = [](TObject*, TCloseAction& a) { a = caFree; };
+    }
+    ~TGone() override { gone = true; }
+    bool& gone;
+  };
+  bool gone = false;
+  auto* form = new TGone(gone);
+  form->Show();
+  form->Close();
+  EXPECT_FALSE(gone);
+  EXPECT_FALSE(form->Visible());
+  PumpMessages(20);
+  EXPECT_TRUE(gone);
+}
+
+TEST(ShowModal, WithoutAResponderOffscreenItEndsAtOnce) {
+  TQuestion form(nullptr);
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_FALSE(form.Visible());
 }
