@@ -234,7 +234,6 @@ class TKVConsole : public TForm {
     void BuildGroupedTree(int view);
     void BuildTreeByName();
     void AddProductLeaf(TElTreeItem* leaf, const prodinfo& product, bool grouped);
-    int FindChildItem(TElTreeItems* items, TElTreeItem* parent, const String& text);
 
     void ReportSchedulerFailure(unsigned char enabled);
     void ReportCreationFailure(bool localSystem);
@@ -242,7 +241,7 @@ class TKVConsole : public TForm {
     void RunningPanelStart();
     void RunningPanelStep();
     void RunningPanelStop();
-    int FollowAgentProcess();
+    void FollowAgentProcess();
     void ShowRunFailure(const String& title);
 
     char ProgressLine[2048] = {};

@@ -82,11 +82,11 @@ void TKVConsole::BitBtnUpdateListClick(TObject*) {
 }
 
 // Polls until the process ends, showing its progress between polls.
-int TKVConsole::FollowAgentProcess() {
+// The process's own exit status is not the outcome: "kv.log" is.
+void TKVConsole::FollowAgentProcess() {
     DWORD status = 0;
     while (!PollProcess(AgentProcess, status))
         RunningPanelStep();
-    return static_cast<int>(status);
 }
 
 void TKVConsole::ShowRunFailure(const String& title) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-class DownloadTest : public ConsoleTest {
+class VelkDownloadTest : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -35,7 +35,7 @@ class DownloadTest : public ConsoleTest {
     TKVConsole* w = nullptr;
 };
 
-TEST_F(DownloadTest, CancelStoresWhatTheListShowsAndRestoresTheDirectory) {
+TEST_F(VelkDownloadTest, CancelStoresWhatTheListShowsAndRestoresTheDirectory) {
     ModalResponder responder;
     responder.Then([&](TForm& f) {
         auto& dialog = dynamic_cast<TFormDownloadSettings&>(f);
@@ -67,7 +67,7 @@ TEST_F(DownloadTest, CancelStoresWhatTheListShowsAndRestoresTheDirectory) {
     EXPECT_FALSE(fs::exists(target + "/patches/kv.txt"));
 }
 
-TEST_F(DownloadTest, DriveNotReady) {
+TEST_F(VelkDownloadTest, DriveNotReady) {
     ModalResponder responder;
     std::vector<std::string> messages;
     responder.Then([&](TForm& f) {

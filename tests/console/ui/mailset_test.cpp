@@ -26,7 +26,7 @@ int ClosedPort() {
     return ntohs(a.sin_port);
 }
 
-class MailTest : public ConsoleTest {
+class VelkMailTest : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -58,7 +58,7 @@ class MailTest : public ConsoleTest {
     TFormEmailSet* d = nullptr;
 };
 
-TEST_F(MailTest, ValidationStopsAtTheFirstMissingPiece) {
+TEST_F(VelkMailTest, ValidationStopsAtTheFirstMissingPiece) {
     struct {
         const char* server;
         const char* sender;
@@ -91,7 +91,7 @@ TEST_F(MailTest, ValidationStopsAtTheFirstMissingPiece) {
     }
 }
 
-TEST_F(MailTest, AddAndRemoveDestinations) {
+TEST_F(VelkMailTest, AddAndRemoveDestinations) {
     TStrings* list = d->ListBoxDest->Items();
     d->EditTo->SetText("   ");
     d->BitBtnAddDest->Click();
@@ -119,7 +119,7 @@ TEST_F(MailTest, AddAndRemoveDestinations) {
     EXPECT_EQ(list->Count(), 0);
 }
 
-TEST_F(MailTest, CheckingNotifyOpensTheDialogOnlyWhenIncomplete) {
+TEST_F(VelkMailTest, CheckingNotifyOpensTheDialogOnlyWhenIncomplete) {
     w->EditSMTPserver->SetText("mail.example.org");
     StoreAddresses("admin@x.org", {"ops@x.org"});
     {
@@ -145,7 +145,7 @@ TEST_F(MailTest, CheckingNotifyOpensTheDialogOnlyWhenIncomplete) {
     EXPECT_FALSE(w->CheckBoxEmail->Checked());
 }
 
-TEST_F(MailTest, OkStoresTheFirstThreeAndTheButtonKeepsNotifyOnCancel) {
+TEST_F(VelkMailTest, OkStoresTheFirstThreeAndTheButtonKeepsNotifyOnCancel) {
     w->EditSMTPserver->SetText("mail.example.org");
     StoreAddresses("admin@x.org", {"ops@x.org"});
     w->CheckBoxEmail->SetChecked(true); // complete: no dialog
@@ -192,7 +192,7 @@ TEST_F(MailTest, OkStoresTheFirstThreeAndTheButtonKeepsNotifyOnCancel) {
     EXPECT_TRUE(StoredDestinations().empty());
 }
 
-TEST_F(MailTest, OkWithoutServerStaysOpen) {
+TEST_F(VelkMailTest, OkWithoutServerStaysOpen) {
     ModalResponder responder;
     responder.Then([](TForm& f) { dynamic_cast<TFormEmailSet&>(f).ButtOK->Click(); });
     responder.Then(ModalResponder::Result(mrOk)); // "Mail server not specified"
@@ -204,7 +204,7 @@ TEST_F(MailTest, OkWithoutServerStaysOpen) {
     EXPECT_EQ(responder.Pending(), 0);
 }
 
-TEST_F(MailTest, TestMailReachesTheServer) {
+TEST_F(VelkMailTest, TestMailReachesTheServer) {
     std::string spool = MakeTempDirectory("smtp");
     SmtpPeer peer(spool, "mailer", "secret");
     PrepareDialog("127.0.0.1", peer.Port());
@@ -229,7 +229,7 @@ TEST_F(MailTest, TestMailReachesTheServer) {
     fs::remove_all(spool);
 }
 
-TEST_F(MailTest, FailuresAreLoggedWithTheirCatalogueTitle) {
+TEST_F(VelkMailTest, FailuresAreLoggedWithTheirCatalogueTitle) {
     struct {
         bool withBody;
         const char* title;
@@ -259,7 +259,7 @@ TEST_F(MailTest, FailuresAreLoggedWithTheirCatalogueTitle) {
     fs::remove_all(spool);
 }
 
-TEST_F(MailTest, MailSenderThatCannotStartAndEmptyListStartNothing) {
+TEST_F(VelkMailTest, MailSenderThatCannotStartAndEmptyListStartNothing) {
     PrepareDialog("127.0.0.1", 25);
     d->EditFrom->SetText("admin@example.org");
     {

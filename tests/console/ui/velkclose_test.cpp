@@ -6,7 +6,7 @@ namespace {
 
 const char* const kQuestion = "All changes wiil be lost. Quit anyway ?";
 
-class CloseTest : public ConsoleTest {
+class VelkCloseTest : public ConsoleTest {
   protected:
     void Start() {
         MessageLog startup;
@@ -37,7 +37,7 @@ class CloseTest : public ConsoleTest {
     std::vector<int> types;
 };
 
-TEST_F(CloseTest, ApplyWritesEveryFileAndTheWorkItemAndNeverAsks) {
+TEST_F(VelkCloseTest, ApplyWritesEveryFileAndTheWorkItemAndNeverAsks) {
     Start();
     w->CheckBoxEnableSched->SetChecked(true);
     w->EditUsername->SetText("admin");
@@ -53,7 +53,7 @@ TEST_F(CloseTest, ApplyWritesEveryFileAndTheWorkItemAndNeverAsks) {
     EXPECT_TRUE(fs::exists(JobPath()));
 }
 
-TEST_F(CloseTest, OkThatAppliesClosesWithoutAQuestion) {
+TEST_F(VelkCloseTest, OkThatAppliesClosesWithoutAQuestion) {
     Start();
     ModalResponder responder;
     w->ButtOK->Click();
@@ -62,7 +62,7 @@ TEST_F(CloseTest, OkThatAppliesClosesWithoutAQuestion) {
     EXPECT_TRUE(fs::exists(file("kv.txt")));
 }
 
-TEST_F(CloseTest, OkWhoseScheduleFailsAsksAndNoKeepsTheWindow) {
+TEST_F(VelkCloseTest, OkWhoseScheduleFailsAsksAndNoKeepsTheWindow) {
     Start();
     w->CheckBoxEnableSched->SetChecked(true);
     UseScheduler(false);
@@ -87,7 +87,7 @@ TEST_F(CloseTest, OkWhoseScheduleFailsAsksAndNoKeepsTheWindow) {
     EXPECT_FALSE(w->Visible());
 }
 
-TEST_F(CloseTest, EveryOtherWayOfClosingAsks) {
+TEST_F(VelkCloseTest, EveryOtherWayOfClosingAsks) {
     struct {
         const char* name;
         std::function<void(TKVConsole*)> close;
@@ -113,7 +113,7 @@ TEST_F(CloseTest, EveryOtherWayOfClosingAsks) {
     EXPECT_FALSE(fs::exists(file("kv.txt")));
 }
 
-TEST_F(CloseTest, TheCloseItemIsGreyedDuringARun) {
+TEST_F(VelkCloseTest, TheCloseItemIsGreyedDuringARun) {
     Start();
     // The scripted interpreter tries to close the console while it runs.
     std::string path = file("fakecmd");
@@ -124,6 +124,8 @@ TEST_F(CloseTest, TheCloseItemIsGreyedDuringARun) {
     timer.SetInterval(50);
     bool greyed = false;
     timer.OnTimer = [&](TObject*) {
+        if (!w->PanelRunning->Visible())
+            return;
         greyed = greyed || !w->CloseItemEnabled();
         w->CloseBoxPressed();
     };

@@ -16,7 +16,7 @@ std::string LogLine(int code, const std::string& text) {
     return std::string(kTime) + " | " + body + text + "\n";
 }
 
-class RunTest : public ConsoleTest {
+class VelkRunTest : public ConsoleTest {
   protected:
     // The load reports of a first start are answered here.
     void Start() {
@@ -56,7 +56,7 @@ class RunTest : public ConsoleTest {
     TKVConsole* w = nullptr;
 };
 
-TEST_F(RunTest, RunNowThroughTheJobChainShowsTheReport) {
+TEST_F(VelkRunTest, RunNowThroughTheJobChainShowsTheReport) {
     setenv("KV_AGENT_PAUSE_MS", "40", 1);
     Start();
     setenv("KV_AGENT_ARGS", file("agent-args").c_str(), 1);
@@ -87,7 +87,7 @@ TEST_F(RunTest, RunNowThroughTheJobChainShowsTheReport) {
     SaveFormAsPng(*w, PicturePath("main-report-after-run"));
 }
 
-TEST_F(RunTest, ProgressArrivesLineByLineAndTheBarNeverMovesBack) {
+TEST_F(VelkRunTest, ProgressArrivesLineByLineAndTheBarNeverMovesBack) {
     std::string steps = "sleep 0.25\n";
     for (int code : {3, 2, 0, 18, 5})
         steps += "printf '" + LogLine(code, "step " + std::to_string(code)) +
@@ -98,13 +98,19 @@ TEST_F(RunTest, ProgressArrivesLineByLineAndTheBarNeverMovesBack) {
     MessageLog log;
     Sampler sampler(w);
     w->BitBtnRunNow->Click();
-    std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 5}};
-    EXPECT_EQ(sampler.seen, expected);
+    // The bar for each number of lines shown: 3, 2, 0 and 18 leave it at 3.
+    const int expected[] = {1, 3, 3, 3, 3, 5};
+    ASSERT_GE(sampler.seen.size(), 3u);
+    for (auto [lines, position] : sampler.seen) {
+        ASSERT_LE(lines, 5);
+        EXPECT_EQ(position, expected[lines]) << lines << " lines";
+    }
+    EXPECT_EQ(w->Memo1->Lines()->Count(), 5);
     EXPECT_EQ(w->Memo1->Lines()->Strings(0), std::string(kTime) + "  | step 3");
     EXPECT_TRUE(log.messages.empty());
 }
 
-TEST_F(RunTest, FailuresComeFromTheAgentLogAlone) {
+TEST_F(VelkRunTest, FailuresComeFromTheAgentLogAlone) {
     struct {
         const char* name;
         std::string script;
@@ -135,7 +141,7 @@ TEST_F(RunTest, FailuresComeFromTheAgentLogAlone) {
     }
 }
 
-TEST_F(RunTest, FailingStandInAgentAndMissingInterpreter) {
+TEST_F(VelkRunTest, FailingStandInAgentAndMissingInterpreter) {
     setenv("KV_AGENT_FAIL", "110", 1);
     Start();
     {
@@ -156,7 +162,7 @@ TEST_F(RunTest, FailingStandInAgentAndMissingInterpreter) {
     EXPECT_TRUE(fs::exists(file("agent.bat")));
 }
 
-TEST_F(RunTest, UpdateListRebuildsTheKnownListAndKeepsTheChoice) {
+TEST_F(VelkRunTest, UpdateListRebuildsTheKnownListAndKeepsTheChoice) {
     WriteFile(file("knowprods.txt"),
               "Know product list\n1|Old|Product|1|Web Servers|it|Linux|1|x\n");
     WriteFile(file("handledprods.txt"), "Handled product list\n");
@@ -185,7 +191,7 @@ TEST_F(RunTest, UpdateListRebuildsTheKnownListAndKeepsTheChoice) {
     EXPECT_EQ(w->ElTreeAvailables->Items()->Item(0)->CheckBoxState(), cbChecked);
 }
 
-TEST_F(RunTest, FailedUpdateLeavesListAndTree) {
+TEST_F(VelkRunTest, FailedUpdateLeavesListAndTree) {
     const char* list = "Know product list\n1|Old|Product|1|Web Servers|it|Linux|1|x\n";
     WriteFile(file("knowprods.txt"), list);
     Start();

@@ -8,7 +8,7 @@
 
 namespace {
 
-class ScheduleTest : public ConsoleTest {
+class VelkScheduleTest : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -41,7 +41,7 @@ class ScheduleTest : public ConsoleTest {
     MessageLog log;
 };
 
-TEST_F(ScheduleTest, EachTypeGivesItsTrigger) {
+TEST_F(VelkScheduleTest, EachTypeGivesItsTrigger) {
     w->OnceTime->SetDateTime(EncodeTime(6, 30, 0, 0));
     w->OnceDate->SetDateTime(EncodeDate(2027, 3, 5));
     w->DailyTime->SetDateTime(EncodeTime(6, 30, 0, 0));
@@ -89,7 +89,7 @@ TEST_F(ScheduleTest, EachTypeGivesItsTrigger) {
     EXPECT_TRUE(log.messages.empty());
 }
 
-TEST_F(ScheduleTest, DisablingDeletesTheItemButNotOneNamedInOtherCase) {
+TEST_F(VelkScheduleTest, DisablingDeletesTheItemButNotOneNamedInOtherCase) {
     w->CheckBoxFriday->SetChecked(true);
     Enable(3);
     ASSERT_EQ(Apply(), 0);
@@ -107,7 +107,7 @@ TEST_F(ScheduleTest, DisablingDeletesTheItemButNotOneNamedInOtherCase) {
     EXPECT_TRUE(fs::exists(JobPath("korvaneupdatetask")));
 }
 
-TEST_F(ScheduleTest, UnreachableSchedulerFailsWithAMessageOnlyWhenEnabled) {
+TEST_F(VelkScheduleTest, UnreachableSchedulerFailsWithAMessageOnlyWhenEnabled) {
     Enable(0);
     w->SaveToSettings(DataHandler);
     UseScheduler(false);
@@ -132,7 +132,7 @@ TEST_F(ScheduleTest, UnreachableSchedulerFailsWithAMessageOnlyWhenEnabled) {
     EXPECT_FALSE(w->CheckBoxEnableSched->Checked());
 }
 
-TEST_F(ScheduleTest, LocalSystemRefusedTurnsThePageToAnotherAccount) {
+TEST_F(VelkScheduleTest, LocalSystemRefusedTurnsThePageToAnotherAccount) {
     Enable(3);
     w->SaveToSettings(DataHandler);
     SchedulerConfig config = CurrentSchedulerConfig();
@@ -149,7 +149,7 @@ TEST_F(ScheduleTest, LocalSystemRefusedTurnsThePageToAnotherAccount) {
     EXPECT_FALSE(fs::exists(JobPath()));
 }
 
-TEST_F(ScheduleTest, SuppliedAccountRefusedAndAccepted) {
+TEST_F(VelkScheduleTest, SuppliedAccountRefusedAndAccepted) {
     Enable(4);
     w->RadioButtonOther->SetChecked(true);
     w->EditUser->SetText("no-such-user-kv");
@@ -166,7 +166,7 @@ TEST_F(ScheduleTest, SuppliedAccountRefusedAndAccepted) {
     EXPECT_EQ(Job().account, "root");
 }
 
-TEST_F(ScheduleTest, EnableControlsFollowTheBoxAndTheAccount) {
+TEST_F(VelkScheduleTest, EnableControlsFollowTheBoxAndTheAccount) {
     EXPECT_FALSE(w->RadioGroupStartAs->Enabled());
     w->CheckBoxEnableSched->SetChecked(true);
     EXPECT_TRUE(w->RadioGroupStartAs->Enabled());

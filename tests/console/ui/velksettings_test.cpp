@@ -62,7 +62,7 @@ bool IsDayZero(TDateTime value) {
     return static_cast<int>(value.Val()) == 0;
 }
 
-class SettingsTest : public ConsoleTest {
+class VelkSettingsTest : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -78,7 +78,7 @@ class SettingsTest : public ConsoleTest {
     MessageLog log;
 };
 
-TEST_F(SettingsTest, DefaultsShowAsTheAdministratorExpects) {
+TEST_F(VelkSettingsTest, DefaultsShowAsTheAdministratorExpects) {
     EXPECT_EQ(w->EditUsername->Text(), "");
     EXPECT_FALSE(w->CheckBoxClearKey->Checked());
     EXPECT_EQ(w->EditKey->PasswordChar(), '*');
@@ -104,7 +104,7 @@ TEST_F(SettingsTest, DefaultsShowAsTheAdministratorExpects) {
     EXPECT_TRUE(log.messages.empty());
 }
 
-TEST_F(SettingsTest, InvalidDatesFallBackToTheTimeOfDay) {
+TEST_F(VelkSettingsTest, InvalidDatesFallBackToTheTimeOfDay) {
     DataHandler.SetDateFilter(1, 31, 2, 2026, 1, 1, 3, 2026);
     Schedule s = StoredSchedule();
     s.hour = 24;
@@ -122,7 +122,7 @@ TEST_F(SettingsTest, InvalidDatesFallBackToTheTimeOfDay) {
     EXPECT_LT(saved.hour, 24);
 }
 
-TEST_F(SettingsTest, NeitherFilterMeansAllAndAllIsDerived) {
+TEST_F(VelkSettingsTest, NeitherFilterMeansAllAndAllIsDerived) {
     DataHandler.SetDateFilter(0, 1, 1, 2026, 0, 2, 2, 2026);
     w->LoadFromSettings(DataHandler);
     EXPECT_TRUE(w->CheckBoxAll->Checked());
@@ -142,7 +142,7 @@ TEST_F(SettingsTest, NeitherFilterMeansAllAndAllIsDerived) {
     EXPECT_TRUE(w->DateTimePickerToDate->Enabled());
 }
 
-TEST_F(SettingsTest, AccountAndActionsRoundTrips) {
+TEST_F(VelkSettingsTest, AccountAndActionsRoundTrips) {
     struct {
         const char* stored;
         bool other;
@@ -179,7 +179,7 @@ TEST_F(SettingsTest, AccountAndActionsRoundTrips) {
     EXPECT_EQ(codes[1], ActionDownload);
 }
 
-TEST_F(SettingsTest, ScheduleTypesSaveTheirOwnValues) {
+TEST_F(VelkSettingsTest, ScheduleTypesSaveTheirOwnValues) {
     Word year, month, day;
     DecodeDate(Now(), year, month, day);
     int todayWeekDay = (DayOfWeek(Now()) + 5) % 7;
@@ -219,7 +219,7 @@ TEST_F(SettingsTest, ScheduleTypesSaveTheirOwnValues) {
     EXPECT_EQ(s.minute, 30);
 }
 
-TEST_F(SettingsTest, SchedulingUnavailableKeepsTheBoxOff) {
+TEST_F(VelkSettingsTest, SchedulingUnavailableKeepsTheBoxOff) {
     Schedule s = StoredSchedule();
     s.enabled = 1;
     StoreSchedule(s);
@@ -239,7 +239,7 @@ TEST_F(SettingsTest, SchedulingUnavailableKeepsTheBoxOff) {
     EXPECT_FALSE(w->EditUser->Enabled());
 }
 
-TEST_F(SettingsTest, PortsAndProxyComeBackUnchanged) {
+TEST_F(VelkSettingsTest, PortsAndProxyComeBackUnchanged) {
     DataHandler.SetSmtpServer("mail.example.org", 8080);
     DataHandler.SetProxy(1, "proxy.example.org", 3128);
     DataHandler.SetSmtpAuth(AuthLogin, "mailer", "pw");
@@ -260,7 +260,7 @@ TEST_F(SettingsTest, PortsAndProxyComeBackUnchanged) {
     EXPECT_TRUE(log.messages.empty());
 }
 
-TEST_F(SettingsTest, SmtpPortCheckOnEveryChange) {
+TEST_F(VelkSettingsTest, SmtpPortCheckOnEveryChange) {
     struct {
         const char* typed;
         const char* message; // nullptr: none
@@ -289,7 +289,7 @@ TEST_F(SettingsTest, SmtpPortCheckOnEveryChange) {
     }
 }
 
-TEST_F(SettingsTest, ProxyPortCheckWhenLeavingTheField) {
+TEST_F(VelkSettingsTest, ProxyPortCheckWhenLeavingTheField) {
     w->EditProxyPort->SetText("80a");
     w->Console->SetActivePageIndex(2);
     w->EditProxyPort->OnExit(w->EditProxyPort);
@@ -300,7 +300,7 @@ TEST_F(SettingsTest, ProxyPortCheckWhenLeavingTheField) {
     EXPECT_EQ(w->EditProxyPort->Text(), "80a");
 }
 
-TEST_F(SettingsTest, ClearTextShowsThePassword) {
+TEST_F(VelkSettingsTest, ClearTextShowsThePassword) {
     w->CheckBoxClearKey->SetChecked(true);
     EXPECT_EQ(w->EditKey->PasswordChar(), '\0');
     w->SaveToSettings(DataHandler);
@@ -314,9 +314,9 @@ TEST_F(SettingsTest, ClearTextShowsThePassword) {
 
 // A stored port out of range reaches the check while the window is built,
 // before the message dialog exists: the message comes when it is shown.
-class StartPortTest : public ConsoleTest {};
+class VelkStartPortTest : public ConsoleTest {};
 
-TEST_F(StartPortTest, PortMessageOfTheConstructionWaitsForTheWindow) {
+TEST_F(VelkStartPortTest, PortMessageOfTheConstructionWaitsForTheWindow) {
     {
         kvdatahandler store;
         store.DefaultSettings('c', "/", 1, 1, 2026, 8, 0);

@@ -11,9 +11,9 @@ namespace {
 const char* const kProductList = "Know product list\n"
                                  "12|Apache|httpd|2.4|Web Servers|enus|Linux|6.1|x\n";
 
-class StartTest : public ConsoleTest {};
+class VelkStartTest : public ConsoleTest {};
 
-TEST_F(StartTest, FirstStartWritesDefaultsAndReportsAllFourFailures) {
+TEST_F(VelkStartTest, FirstStartWritesDefaultsAndReportsAllFourFailures) {
     UseScheduler(false);
     MessageLog log;
     CreateWindows();
@@ -54,7 +54,7 @@ TEST_F(StartTest, FirstStartWritesDefaultsAndReportsAllFourFailures) {
     EXPECT_EQ(KVConsole->Console->ActivePageIndex(), 0);
 }
 
-TEST_F(StartTest, ReadableFilesGiveNoDialogs) {
+TEST_F(VelkStartTest, ReadableFilesGiveNoDialogs) {
     WriteFile(file("knowprods.txt"), kProductList);
     WriteFile(file("handledprods.txt"), "Handled product list\n");
     {
@@ -73,7 +73,7 @@ TEST_F(StartTest, ReadableFilesGiveNoDialogs) {
     EXPECT_EQ(KVConsole->ElTreeAvailables->Items()->Count(), 3);
 }
 
-TEST_F(StartTest, LocalModeByTheArgumentInAnyCaseAndPosition) {
+TEST_F(VelkStartTest, LocalModeByTheArgumentInAnyCaseAndPosition) {
     struct {
         std::vector<const char*> args;
         bool local;
@@ -93,7 +93,7 @@ TEST_F(StartTest, LocalModeByTheArgumentInAnyCaseAndPosition) {
     }
 }
 
-TEST_F(StartTest, ComSpecAndStartDirectory) {
+TEST_F(VelkStartTest, ComSpecAndStartDirectory) {
     MessageLog log;
     CreateWindows();
     EXPECT_EQ(std::string(ComSpecPath), dir + "/cmd");
@@ -106,7 +106,7 @@ TEST_F(StartTest, ComSpecAndStartDirectory) {
     EXPECT_EQ(std::string(ComSpecPath), "");
 }
 
-TEST_F(StartTest, CaptionsAndInformationLabels) {
+TEST_F(VelkStartTest, CaptionsAndInformationLabels) {
     MessageLog log;
     CreateWindows();
     TKVConsole* w = KVConsole;
@@ -126,7 +126,7 @@ TEST_F(StartTest, CaptionsAndInformationLabels) {
     EXPECT_EQ(w->LabelProcInfo->Caption(), IntToStr(GetProcessorInfo()));
 }
 
-TEST_F(StartTest, BrandingMovesTheLabelsAndReplacesTheTexts) {
+TEST_F(VelkStartTest, BrandingMovesTheLabelsAndReplacesTheTexts) {
     fs::copy_file(fs::path(KV_SOURCE_DIR) / "tests/console/ui/fixtures/logo100x40.jpg",
                   file("logo.jpg"));
     WriteFile(file("custom.dat"), "ACME Hosting");
@@ -145,7 +145,7 @@ TEST_F(StartTest, BrandingMovesTheLabelsAndReplacesTheTexts) {
     SaveFormAsPng(*w, PicturePath("about-branded"));
 }
 
-TEST_F(StartTest, NoLogoHidesThePanelAndTheLinksOpenTheirAddresses) {
+TEST_F(VelkStartTest, NoLogoHidesThePanelAndTheLinksOpenTheirAddresses) {
     MessageLog log;
     CreateWindows();
     TKVConsole* w = KVConsole;
@@ -162,7 +162,7 @@ TEST_F(StartTest, NoLogoHidesThePanelAndTheLinksOpenTheirAddresses) {
                                         "mailto:" + UiTexts.SupportMailAddress}));
 }
 
-TEST_F(StartTest, PicturesOfEveryPage) {
+TEST_F(VelkStartTest, PicturesOfEveryPage) {
     WriteFile(file("knowprods.txt"), kProductList);
     MessageLog log;
     CreateWindows();

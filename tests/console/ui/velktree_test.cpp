@@ -13,7 +13,7 @@ const char* const kKnown = "Know product list\n"
                            "4|Acme|Mailer|7|Mail Servers|en|FreeBSD|13|c\n"
                            "5|Acme|Mailer|7|Odd Type|de|FreeBSD|13|d\n";
 
-class TreeTest : public ConsoleTest {
+class VelkTreeTest : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -65,7 +65,7 @@ class TreeTest : public ConsoleTest {
     MessageLog log;
 };
 
-TEST_F(TreeTest, FourViews) {
+TEST_F(VelkTreeTest, FourViews) {
     // The list is sorted by name, version, language and company on loading,
     // byte by byte: "Mailer" comes before "httpd".
     struct {
@@ -94,7 +94,7 @@ TEST_F(TreeTest, FourViews) {
     }
 }
 
-TEST_F(TreeTest, ImagesByTypeLanguageAndOs) {
+TEST_F(VelkTreeTest, ImagesByTypeLanguageAndOs) {
     EXPECT_EQ(Find("Web Servers")->ImageIndex(), 0);
     EXPECT_EQ(Find("Odd Type")->ImageIndex(), -1);
     EXPECT_EQ(Find("English(US)")->ImageIndex(), 8);
@@ -104,7 +104,7 @@ TEST_F(TreeTest, ImagesByTypeLanguageAndOs) {
     EXPECT_EQ(Find("FreeBSD-13")->ImageIndex(), 15);
 }
 
-TEST_F(TreeTest, CheckingMarksGroupsAndFollowsTheHandledList) {
+TEST_F(VelkTreeTest, CheckingMarksGroupsAndFollowsTheHandledList) {
     tree->UserClickCheckBox(Find("English(US)"));
     tree->UserClickCheckBox(Find("Italian"));
     EXPECT_EQ(HandledIds(), (std::vector<int>{1, 2}));
@@ -120,7 +120,7 @@ TEST_F(TreeTest, CheckingMarksGroupsAndFollowsTheHandledList) {
     EXPECT_EQ(Shape().find('*'), std::string::npos) << Shape();
 }
 
-TEST_F(TreeTest, RebuildExpandsCheckedGroupsAndViewsKeepTheChoice) {
+TEST_F(VelkTreeTest, RebuildExpandsCheckedGroupsAndViewsKeepTheChoice) {
     tree->UserClickCheckBox(Find("Italian"));
     w->RadioGroupViewMode->SetItemIndex(3);
     EXPECT_EQ(Find("httpd-2.4-Italian-Apache-Linux-6.1")->CheckBoxState(), cbChecked);
@@ -138,7 +138,7 @@ TEST_F(TreeTest, RebuildExpandsCheckedGroupsAndViewsKeepTheChoice) {
     EXPECT_EQ(ids[0], 2);
 }
 
-TEST_F(TreeTest, DoubleClickFlipsALeafAndOpensAGroup) {
+TEST_F(VelkTreeTest, DoubleClickFlipsALeafAndOpensAGroup) {
     TElTreeItem* group = Find("Mail Servers");
     tree->UserDblClick(group);
     EXPECT_TRUE(group->Expanded());
@@ -151,13 +151,13 @@ TEST_F(TreeTest, DoubleClickFlipsALeafAndOpensAGroup) {
     EXPECT_TRUE(HandledIds().empty());
 }
 
-TEST_F(TreeTest, ViewOutsideTheItemsLeavesTheTree) {
+TEST_F(VelkTreeTest, ViewOutsideTheItemsLeavesTheTree) {
     std::string before = Shape();
     w->RadioGroupViewMode->SetItemIndex(-1);
     EXPECT_EQ(Shape(), before);
 }
 
-TEST_F(TreeTest, PictureOfTheCheckedTree) {
+TEST_F(VelkTreeTest, PictureOfTheCheckedTree) {
     tree->UserClickCheckBox(Find("Italian"));
     w->Console->SetActivePageIndex(2);
     EXPECT_TRUE(SaveFormAsPng(*w, PicturePath("main-products-checked")));

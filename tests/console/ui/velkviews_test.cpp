@@ -6,7 +6,7 @@
 
 namespace {
 
-class ViewTest : public ConsoleTest {
+class VelkViewTest : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -23,7 +23,7 @@ const char* const kPatchListA =
 const char* const kPatchListB =
     "<?xml version=\"1.0\"?>\n<patchlist><patch id=\"B2\"/></patchlist>\n";
 
-TEST_F(ViewTest, TheReportIsReadAfreshEachTimeItsPageShows) {
+TEST_F(VelkViewTest, TheReportIsReadAfreshEachTimeItsPageShows) {
     WriteFile(file("report.html"), "<html><body><h1>First report</h1></body></html>");
     w->Console->SetActivePageIndex(4);
     EXPECT_NE(w->CppWebBrowser1->ShownText().find("First report"), std::string::npos);
@@ -40,7 +40,7 @@ TEST_F(ViewTest, TheReportIsReadAfreshEachTimeItsPageShows) {
     EXPECT_TRUE(SaveFormAsPng(*w, PicturePath("main-report-page")));
 }
 
-TEST_F(ViewTest, ThePatchListIsNotReloadedWhenShownAgain) {
+TEST_F(VelkViewTest, ThePatchListIsNotReloadedWhenShownAgain) {
     w->Console->SetActivePageIndex(5);
     EXPECT_EQ(w->CppWebBrowser2->LocationName(), "") << "no list yet: the page stays empty";
     WriteFile(file("patchlist.xml"), kPatchListA);
@@ -56,7 +56,7 @@ TEST_F(ViewTest, ThePatchListIsNotReloadedWhenShownAgain) {
     EXPECT_NE(w->CppWebBrowser2->ShownText().find("B2"), std::string::npos);
 }
 
-TEST_F(ViewTest, ResetAnsweredYesNoAndWithoutTheEmptyList) {
+TEST_F(VelkViewTest, ResetAnsweredYesNoAndWithoutTheEmptyList) {
     WriteFile(file("patchlist.xml"), kPatchListA);
     w->Console->SetActivePageIndex(5);
     struct {
@@ -101,7 +101,7 @@ TEST_F(ViewTest, ResetAnsweredYesNoAndWithoutTheEmptyList) {
         << "the reset list is shown";
 }
 
-TEST_F(ViewTest, HelpOpensThePageOfTheActivePageAsAFileUrl) {
+TEST_F(VelkViewTest, HelpOpensThePageOfTheActivePageAsAFileUrl) {
     std::vector<std::string> opened;
     SetShellOpenObserver([&](const std::string& verb, const std::string& target) {
         EXPECT_EQ(verb, "open");
