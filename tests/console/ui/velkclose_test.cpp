@@ -51,6 +51,9 @@ TEST_F(VelkCloseTest, ApplyWritesEveryFileAndTheWorkItemAndNeverAsks) {
     EXPECT_EQ(ReadFile(file("kv.txt")).substr(0, 7), "admin\r\n");
     EXPECT_EQ(ReadFile(file("agent.bat")), "tiskel scriptdata\r\necho off\r\ncls\r\n");
     EXPECT_TRUE(fs::exists(JobPath()));
+    // cron runs the work item from root's crontab.
+    EXPECT_NE(ReadFile(schedulerRoot + "/spool/root").find("KorvaneUpdateTask.job"),
+              std::string::npos);
 }
 
 TEST_F(VelkCloseTest, OkThatAppliesClosesWithoutAQuestion) {
