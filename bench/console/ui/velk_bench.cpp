@@ -7,6 +7,7 @@
 #include "console/ui/mailset.h"
 #include "console/ui/runningmsg.h"
 #include "console/ui/velkmain.h"
+#include "platform/scheduler/schedconfig.h"
 #include "platform/vcl/responder.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +42,15 @@ void PrepareDirectory() {
     fs::path dir = fs::temp_directory_path() / ("kv-velk-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     fs::current_path(dir);
+    // A private scheduler that counts as unreachable: the machine's cron is
+    // neither probed nor started.
+    SchedulerConfig config = DefaultSchedulerConfig();
+    config.folder = (dir / "tasks").string();
+    config.spoolDir = (dir / "spool").string();
+    config.cronPidFile = (dir / "crond.pid").string();
+    config.cronDaemon = (dir / "no-cron").string();
+    config.callerUid = 1000;
+    SetSchedulerConfig(config);
     const char* types[] = {"Web Servers", "Mail Servers", "Database Servers", "Operating Systems"};
     const char* oses[] = {"Linux", "Solaris", "FreeBSD", "Windows 2000"};
     const char* languages[] = {"it", "en", "enus"};
