@@ -795,6 +795,9 @@ const char* const kDescription = R"DFM(object KVConsole: TKVConsole
     Kind = bkHelp
     OnClick = ButtHelpClick
   end
+  object ImageListProducts: TImageList
+    Count = 16
+  end
   object PanelRunning: TPanel
     Left = 680
     Top = 8
@@ -965,6 +968,7 @@ void TKVConsole::LoadForm() {
                      VCL_FIELD(ButtApply),
                      VCL_FIELD(ButtCanc),
                      VCL_FIELD(ButtHelp),
+                     VCL_FIELD(ImageListProducts),
                      VCL_FIELD(PanelRunning),
                      VCL_FIELD(Animate1),
                      VCL_FIELD(LabelKVRunning),

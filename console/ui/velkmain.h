@@ -159,6 +159,8 @@ class TKVConsole : public TForm {
     TProgressBar* ProgressBar1 = nullptr;
     TMemo* Memo1 = nullptr;
     TAnimate* Animate1 = nullptr;
+    // The product images by the tree's image indexes; the tree is not given it.
+    TImageList* ImageListProducts = nullptr;
 
     // Handlers.
     void FormShow(TObject* Sender);

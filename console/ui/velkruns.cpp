@@ -101,7 +101,7 @@ void TKVConsole::RunningPanelStart() {
     PanelRunning->SetVisible(true);
     PanelRunning->BringToFront();
     Memo1->Clear();
-    Animate1->Play(Animate1->StartFrame(), Animate1->StopFrame(), 0);
+    Animate1->Play(0, Animate1->StopFrame(), 0);
     ProgressBar1->SetPosition(kFirstStep);
     ProgressBar1->SetMin(kFirstStep);
     ProgressBar1->SetMax(kLastStep);
