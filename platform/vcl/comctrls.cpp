@@ -1,6 +1,7 @@
 #include "platform/vcl/comctrls.h"
 
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
@@ -49,9 +50,11 @@ class AnimView : public QWidget {
   const AviClip* clip = nullptr;
   const int* frame = nullptr;
   bool center = true;
+  std::function<void()> beforePaint;
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (beforePaint) beforePaint();
     if (!clip || clip->images.empty()) return;
     const QImage& img = clip->images[std::clamp(*frame, 0, int(clip->images.size()) - 1)];
     QPainter p(this);
@@ -277,12 +280,17 @@ void TProgressBar::SetDescribedProperty(const String& prop, const DescValue& v) 
 
 // ---- TAnimate
 
-TAnimate::TAnimate(TComponent* Owner) : TWinControl(Owner), clock(new QTimer) {
+TAnimate::TAnimate(TComponent* Owner)
+    : TWinControl(Owner), clock(new QTimer), playing(new QElapsedTimer) {
   auto* view = new AnimView;
   view->frame = &current;
+  view->beforePaint = [this] { FollowClock(); };
   SetWidget(view);
   SetBounds(0, 0, 100, 80);
-  QObject::connect(clock, &QTimer::timeout, clock, [this] { StepFrame(); });
+  QObject::connect(clock, &QTimer::timeout, clock, [this] {
+    FollowClock();
+    Widget()->update();
+  });
 }
 
 TAnimate::~TAnimate() {
@@ -340,8 +348,21 @@ void TAnimate::Play(int fromFrame, int toFrame, int count) {
   played = 0;
   current = playFrom;
   active = true;
+  ticksTaken = 0;
+  playing->start();
   clock->start(std::max(1, clip->movie.microSecPerFrame / 1000));
   Widget()->update();
+}
+
+void TAnimate::FollowClock() {
+  if (!active || !clip) return;
+  long long interval = std::max(1, clip->movie.microSecPerFrame / 1000);
+  long long due = playing->elapsed() / interval;
+  if (due > ticksTaken) {
+    long long steps = due - ticksTaken;
+    ticksTaken = due;
+    Advance(steps);
+  }
 }
 
 void TAnimate::Stop() {
@@ -356,15 +377,24 @@ void TAnimate::Seek(int frame) {
 }
 
 void TAnimate::StepFrame() {
-  if (!active) return;
-  if (current < playTo) {
-    ++current;
-  } else if (playCount > 0 && ++played >= playCount) {
-    Stop();
-  } else {
-    current = playFrom;
-  }
+  Advance(1);
   Widget()->update();
+}
+
+void TAnimate::Advance(long long steps) {
+  int length = playTo - playFrom + 1;
+  for (long long i = 0; i < steps && active; ++i) {
+    if (current < playTo) {
+      ++current;
+    } else if (playCount > 0 && ++played >= playCount) {
+      Stop();
+    } else {
+      current = playFrom;
+      // Whole rounds at once when far behind.
+      long long rounds = (steps - i - 1) / length;
+      if (playCount == 0 && rounds > 0) i += rounds * length;
+    }
+  }
 }
 
 void TAnimate::Loaded() {

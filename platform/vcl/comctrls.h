@@ -8,6 +8,7 @@
 #include "platform/vcl/stdctrls.h"
 
 class QTimer;
+class QElapsedTimer;
 class QTabWidget;
 class QDateTimeEdit;
 class QProgressBar;
@@ -137,13 +138,19 @@ class TAnimate : public TWinControl {
   int CurrentFrame() const { return current; }
   // One tick of the clip's clock: the next frame, or the end of the play.
   void StepFrame();
+  // Catches up with the time played, as the platform's control plays on its
+  // own: a window that is only repainted still shows the clip moving.
+  void FollowClock();
   void SetDescribedProperty(const String& prop, const DescValue& value) override;
   void Loaded() override;
 
  private:
   void Resize();
+  void Advance(long long steps);
   std::unique_ptr<AviClip> clip;
   QTimer* clock;
+  std::unique_ptr<QElapsedTimer> playing;
+  long long ticksTaken = 0;
   String fileName;
   int startFrame = 0, stopFrame = 0, repetitions = 0;
   int playFrom = 0, playTo = 0, playCount = 0, played = 0;

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -41,6 +44,17 @@ E EnumByName(const DescValue& v, std::initializer_list<std::pair<const char*, E>
 // The offscreen platform has no stacking and says so on every raise.
 void RaiseWindow(QWidget* window) {
   if (QGuiApplication::platformName() != "offscreen") window->raise();
+}
+
+// A shown window can be painted at once, as the platform's windows are:
+// code that only repaints afterwards (a wait window) is then seen.
+void WaitUntilExposed(QWidget* window) {
+  QElapsedTimer clock;
+  clock.start();
+  while (window->windowHandle() && !window->windowHandle()->isExposed() && clock.elapsed() < 300) {
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(1);
+  }
 }
 
 }  // namespace
@@ -196,6 +210,7 @@ void TForm::DoShow() {
   window->show();
   RaiseWindow(window);
   window->activateWindow();
+  WaitUntilExposed(window);
   if (OnActivate) OnActivate(this);
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <set>
+#include <thread>
+
 #include "platform/vcl/responder.h"
 #include "tests/console/ui/formtest.h"
 
@@ -21,17 +25,35 @@ TEST(RunningMsg, GearsTurnUntilStoppedAndTheWindowIsReused) {
     for (int i = 0; i < 16; ++i) {
       frames.push_back(wait.Animate1->CurrentFrame());
       wait.Animate1->StepFrame();
-      if (round == 0 && i == 6) {
-        EXPECT_TRUE(SaveFormAsPng(wait, PicturePath("runningmsg.png")));
-      }
     }
     EXPECT_EQ(frames.front(), 0);
     EXPECT_EQ(frames[13], 13);
     EXPECT_EQ(frames[14], 0);  // repeats until stopped
+    if (round == 0) {
+      EXPECT_TRUE(SaveFormAsPng(wait, PicturePath("runningmsg.png")));
+    }
     wait.Animate1->Stop();
     wait.Close();
     EXPECT_FALSE(wait.Visible());  // closing only hides it
   }
+}
+
+TEST(RunningMsg, RepaintsAloneKeepTheGearsTurning) {
+  ProgramDirectory program;
+  TRunningMsg wait(nullptr);
+  wait.Show();
+  wait.Animate1->Play(0, wait.Animate1->StopFrame(), 0);
+  std::set<int> seen;
+  // As the test mail's wait loop: no messages processed, only repaints.
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+  while (std::chrono::steady_clock::now() < end) {
+    wait.Repaint();
+    seen.insert(wait.Animate1->CurrentFrame());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GE(seen.size(), 3u);
+  wait.Animate1->Stop();
+  wait.Hide();
 }
 
 TEST(RunningMsg, HasNoCloseBox) {
