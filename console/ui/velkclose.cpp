@@ -21,13 +21,15 @@ void WriteConsoleFiles() {
 } // namespace
 
 void TKVConsole::ButtApplyClick(TObject*) {
-    SaveToSettings(DataHandler);
+    if (!SavePagesOrReport())
+        return;
     WriteConsoleFiles();
     ApplySchedule();
 }
 
 void TKVConsole::ButtOKClick(TObject*) {
-    SaveToSettings(DataHandler);
+    if (!SavePagesOrReport())
+        return;
     WriteConsoleFiles();
     CloseConfirmed = 1;
     if (ApplySchedule() != 0)

@@ -222,6 +222,7 @@ class TKVConsole : public TForm {
     void SetItemLists();
     void CustomizeAbout();
 
+    bool SavePagesOrReport();
     void SaveAccountAndSchedule(kvdatahandler& store);
     std::array<TCheckBox*, 7> DayBoxes() const;
     void SaveHandledProducts(kvdatahandler& store);

@@ -33,7 +33,8 @@ int RunExitCode() {
 } // namespace
 
 void TKVConsole::BitBtnRunNowClick(TObject*) {
-    SaveToSettings(DataHandler);
+    if (!SavePagesOrReport())
+        return;
     DataHandler.WriteHandledProducts(UiTexts.HandledProductsFile.c_str());
     WriteConsoleJobFiles();
     char arguments[1024];
@@ -55,7 +56,8 @@ void TKVConsole::BitBtnRunNowClick(TObject*) {
 }
 
 void TKVConsole::BitBtnUpdateListClick(TObject*) {
-    SaveToSettings(DataHandler);
+    if (!SavePagesOrReport())
+        return;
     std::string arguments = BuildQueryArguments(DataHandler, CurrentAgentService());
     RunningPanelStart();
     if (StartProcess("korvane", arguments.c_str(), kShowMinimized, AgentProcess) != 0) {

@@ -1,6 +1,7 @@
 // The settings pages are not bound to the store control by control: these two
 // copy all of them at once, in the order the store's setters expect.
 
+#include "console/settings/consoleglobals.h"
 #include "console/settings/textutil.h"
 #include "console/ui/numbertext.h"
 #include "console/ui/velkglobals.h"
@@ -41,6 +42,18 @@ String LowerAscii(const char* text) {
 }
 
 } // namespace
+
+// The four actions that start from the pages end when a field does not
+// convert, with the application's display of the failed conversion.
+bool TKVConsole::SavePagesOrReport() {
+    try {
+        SaveToSettings(DataHandler);
+        return true;
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+        return false;
+    }
+}
 
 void TKVConsole::SaveToSettings(kvdatahandler& store) {
     store.SetFirewall(CheckBoxBehindFirewall->Checked() ? 1 : 0);

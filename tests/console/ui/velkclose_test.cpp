@@ -141,3 +141,24 @@ TEST_F(VelkCloseTest, TheCloseItemIsGreyedDuringARun) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VelkCloseTest, AFieldThatDoesNotConvertEndsTheActionWithTheErrorDisplay) {
+    Start();
+    w->EditProxyPort->SetText("80 80");
+    std::vector<String> seen;
+    ModalResponder responder;
+    responder.Always([&](TForm& f) {
+        seen.push_back(f.Name());
+        f.SetModalResult(mrOk);
+    });
+    for (TBitBtn* button : {w->ButtApply, w->ButtOK, w->BitBtnRunNow, w->BitBtnUpdateList})
+        button->Click();
+    EXPECT_EQ(seen, std::vector<String>(4, "MessageBox"));
+    EXPECT_TRUE(w->Visible());
+    EXPECT_FALSE(fs::exists(file("kv.txt")));
+    EXPECT_FALSE(fs::exists(file("agent.bat")));
+}
+
+} // namespace
