@@ -234,3 +234,19 @@ TEST(DateTimePicker, KeepsTheWholeValueAndSetsPartsApart) {
   picker->SetDate(EncodeDate(2024, 6, 1));
   EXPECT_NEAR(picker->Time(), time, 1e-9);
 }
+
+TEST(Fonts, LucidaConsoleIsMonospacedAndEightPointsAreElevenPixels) {
+  TForm form(nullptr);
+  auto* narrow = new TLabel(&form);
+  auto* wide = new TLabel(&form);
+  for (TLabel* l : {narrow, wide}) {
+    l->SetParent(&form);
+    l->Font()->SetName("Lucida Console");
+    l->Font()->SetSize(8);
+  }
+  narrow->SetCaption("iiiiiiiiii");
+  wide->SetCaption("WWWWWWWWWW");
+  EXPECT_EQ(narrow->Width(), wide->Width());
+  EXPECT_EQ(narrow->Font()->Height(), -11);
+  EXPECT_EQ(narrow->Font()->Size(), 8);
+}
