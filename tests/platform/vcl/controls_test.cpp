@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/vcl/vcl.h"
 
@@ -249,4 +254,28 @@ TEST(Fonts, LucidaConsoleIsMonospacedAndEightPointsAreElevenPixels) {
   EXPECT_EQ(narrow->Width(), wide->Width());
   EXPECT_EQ(narrow->Font()->Height(), -11);
   EXPECT_EQ(narrow->Font()->Size(), 8);
+}
+
+TEST(Picture, LoadsBitmapsAndJpegsAndRaisesOnAnythingElse) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("kv_picture_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  QImage logo(100, 40, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  ASSERT_TRUE(logo.save(QString::fromStdString((dir / "logo.jpg").string()), "JPEG"));
+  ASSERT_TRUE(logo.save(QString::fromStdString((dir / "logo.bmp").string()), "BMP"));
+  std::ofstream(dir / "text.jpg") << "not a picture";
+
+  TForm form(nullptr);
+  auto* image = new TImage(&form);
+  image->SetAutoSize(true);
+  for (const char* name : {"logo.jpg", "logo.bmp"}) {
+    image->Picture()->LoadFromFile((dir / name).string());
+    EXPECT_EQ(image->Picture()->Width(), 100) << name;
+    EXPECT_EQ(image->Width(), 100) << name;
+    EXPECT_EQ(image->Height(), 40) << name;
+  }
+  EXPECT_THROW(image->Picture()->LoadFromFile((dir / "missing.jpg").string()), Exception);
+  EXPECT_THROW(image->Picture()->LoadFromFile((dir / "text.jpg").string()), EInvalidGraphic);
+  fs::remove_all(dir);
 }
