@@ -68,7 +68,8 @@ class ElTreeModel : public QAbstractItemModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (!index.isValid() || role != Qt::CheckStateRole) return false;
     auto state = static_cast<Qt::CheckState>(value.toInt());
-    tree->UserChecked(ItemOf(index), state == Qt::Checked ? cbChecked : cbUnchecked);
+    TElTreeItem* item = ItemOf(index);
+    RunGuarded([&] { tree->UserChecked(item, state == Qt::Checked ? cbChecked : cbUnchecked); });
     return true;
   }
 

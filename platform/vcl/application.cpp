@@ -53,3 +53,11 @@ void TApplication::HandleException(const std::exception& e) {
 void TApplication::FormDestroyed(TForm* form) {
   if (mainForm == form) mainForm = nullptr;
 }
+
+void RunGuarded(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    Application->HandleException(e);
+  }
+}

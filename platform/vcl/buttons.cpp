@@ -151,7 +151,7 @@ TSpeedButton::TSpeedButton(TComponent* Owner) : TControl(Owner), tool(new QToolB
   tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   SetWidget(tool);
   SetBounds(0, 0, 23, 22);
-  QObject::connect(tool, &QToolButton::clicked, tool, [this] { Click(); });
+  QObject::connect(tool, &QToolButton::clicked, tool, [this] { RunGuarded([this] { Click(); }); });
 }
 
 void TSpeedButton::SetGlyph(const String& name) {

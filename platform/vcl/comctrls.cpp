@@ -103,7 +103,7 @@ void TTabSheet::TextChanged() {
 
 bool TTabSheet::HandleWidgetEvent(QEvent* event) {
   if (event->type() == QEvent::Show && !event->spontaneous() && OnShow && !Loading())
-    OnShow(this);
+    RunGuarded([this] { OnShow(this); });
   return TWinControl::HandleWidgetEvent(event);
 }
 
@@ -124,7 +124,7 @@ TPageControl::TPageControl(TComponent* Owner) : TWinControl(Owner), tabs(new QTa
   SetBounds(0, 0, 289, 193);
   QObject::connect(tabs, &QTabWidget::tabBarClicked, tabs, [this](int) {
     QTimer::singleShot(0, tabs, [this] {
-      if (OnChange) OnChange(this);
+      if (OnChange) RunGuarded([this] { OnChange(this); });
     });
   });
 }
@@ -199,7 +199,7 @@ TDateTimePicker::TDateTimePicker(TComponent* Owner)
   QObject::connect(edit, &QDateTimeEdit::dateTimeChanged, edit, [this](const QDateTime& dt) {
     if (setting) return;
     value = FromQt(dt);
-    if (OnChange && !Loading()) OnChange(this);
+    if (OnChange && !Loading()) RunGuarded([this] { OnChange(this); });
   });
 }
 

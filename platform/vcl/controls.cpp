@@ -228,7 +228,8 @@ void TControl::BringToFront() {
 }
 
 bool TControl::HandleWidgetEvent(QEvent* event) {
-  if (event->type() == QEvent::MouseButtonDblClick && OnDblClick) OnDblClick(this);
+  if (event->type() == QEvent::MouseButtonDblClick && OnDblClick)
+    RunGuarded([this] { OnDblClick(this); });
   return false;
 }
 
@@ -284,19 +285,20 @@ void TWinControl::SetTabStop(bool value) {
 bool TWinControl::HandleWidgetEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::FocusIn:
-      if (OnEnter) OnEnter(this);
+      if (OnEnter) RunGuarded([this] { OnEnter(this); });
       break;
     case QEvent::FocusOut: {
       auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (OnExit && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-        OnExit(this);
+        RunGuarded([this] { OnExit(this); });
       break;
     }
     case QEvent::KeyPress: {
       if (!OnKeyDown) break;
       auto* ke = static_cast<QKeyEvent*>(event);
       Word key = VirtualKeyOf(ke->key());
-      OnKeyDown(this, key, ShiftStateOf(ke->modifiers()));
+      TShiftState shift = ShiftStateOf(ke->modifiers());
+      RunGuarded([&] { OnKeyDown(this, key, shift); });
       if (key == 0) return true;
       break;
     }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "platform/vcl/description.h"
@@ -94,7 +95,7 @@ void TPanel::TextChanged() {
 }
 
 bool TPanel::HandleWidgetEvent(QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) Click();
+  if (event->type() == QEvent::MouseButtonRelease) RunGuarded([this] { Click(); });
   return TWinControl::HandleWidgetEvent(event);
 }
 
@@ -197,7 +198,7 @@ void TImage::SetCenter(bool value) {
 }
 
 bool TImage::HandleWidgetEvent(QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease) Click();
+  if (event->type() == QEvent::MouseButtonRelease) RunGuarded([this] { Click(); });
   return TControl::HandleWidgetEvent(event);
 }
 
@@ -220,7 +221,7 @@ void TImage::SetDescribedProperty(const String& prop, const DescValue& v) {
 TTimer::TTimer(TComponent* Owner) : TComponent(Owner), timer(new QTimer) {
   EnsureQtApplication();
   QObject::connect(timer, &QTimer::timeout, timer, [this] {
-    if (OnTimer) OnTimer(this);
+    if (OnTimer) RunGuarded([this] { OnTimer(this); });
   });
   Restart();
 }
@@ -278,7 +279,7 @@ void TRadioGroup::RebuildButtons() {
   for (int i = 0; i < items->Count(); ++i) {
     auto* b = new QRadioButton(Q(items->Strings(i)), Widget());
     QObject::connect(b, &QRadioButton::toggled, b, [this, i](bool on) {
-      if (on) ButtonChecked(i);
+      if (on) RunGuarded([this, i] { ButtonChecked(i); });
     });
     b->setEnabled(Enabled());
     b->show();
@@ -330,7 +331,11 @@ void TRadioGroup::SetItemIndex(int value) {
     updating = false;
     return;
   }
-  static_cast<QRadioButton*>(buttons[value])->setChecked(true);
+  {
+    QSignalBlocker quiet(buttons[value]);
+    static_cast<QRadioButton*>(buttons[value])->setChecked(true);
+  }
+  ButtonChecked(value);
 }
 
 void TRadioGroup::SetColumns(int value) {

@@ -38,7 +38,8 @@ TDirectoryListBox::TDirectoryListBox(TComponent* Owner)
   Fill();
   QObject::connect(list, &QListWidget::itemDoubleClicked, list, [this](QListWidgetItem* item) {
     int row = list->row(item);
-    if (row >= 0 && row < static_cast<int>(paths.size())) SetDirectory(paths[row]);
+    if (row >= 0 && row < static_cast<int>(paths.size()))
+      RunGuarded([this, row] { SetDirectory(paths[row]); });
   });
 }
 
@@ -103,7 +104,7 @@ TDriveComboBox::TDriveComboBox(TComponent* Owner) : TWinControl(Owner), combo(ne
   Fill();
   QObject::connect(combo, &QComboBox::activated, combo, [this](int index) {
     String text = S(combo->itemText(index));
-    if (!text.empty()) SetDrive(text[0]);
+    if (!text.empty()) RunGuarded([this, text] { SetDrive(text[0]); });
   });
 }
 

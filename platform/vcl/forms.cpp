@@ -66,11 +66,13 @@ FormWindow::FormWindow(TForm* f) : QWidget(nullptr), form(f) {
 void FormWindow::closeEvent(QCloseEvent* event) {
   // The framework decides whether and how the form closes.
   event->ignore();
-  form->CloseBoxPressed();
+  RunGuarded([this] { form->CloseBoxPressed(); });
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {
-  if (form->KeyPressed(VirtualKeyOf(event->key()))) {
+  bool handled = false;
+  RunGuarded([&] { handled = form->KeyPressed(VirtualKeyOf(event->key())); });
+  if (handled) {
     event->accept();
     return;
   }

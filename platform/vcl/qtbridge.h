@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <functional>
 
 #include "platform/vcl/controls.h"
 
@@ -13,5 +14,10 @@ QString Q(const String& text);
 String S(const QString& text);
 QColor ToQColor(TColor color);
 QFont ToQFont(const TFont& font);
+// Runs a handler the user's action raised: an exception of the framework's
+// family ends in the application's standard display instead of unwinding
+// through Qt. Handlers that code raises run unguarded, so the exception
+// reaches the code that set the state.
+void RunGuarded(const std::function<void()>& action);
 // Creates the Qt application on first use (tests need no explicit start).
 void EnsureQtApplication();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "platform/vcl/description.h"
 #include "platform/vcl/forms.h"
@@ -211,7 +212,7 @@ bool TLabel::HandleWidgetEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) AdjustToText();
   if (event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && Enabled())
-    Click();
+    RunGuarded([this] { Click(); });
   return TControl::HandleWidgetEvent(event);
 }
 
@@ -228,7 +229,9 @@ void TLabel::SetDescribedProperty(const String& prop, const DescValue& v) {
 TCustomEdit::TCustomEdit(TComponent* Owner) : TWinControl(Owner), edit(new QLineEdit) {
   SetWidget(edit);
   SetBounds(0, 0, 121, 21);
-  QObject::connect(edit, &QLineEdit::textChanged, edit, [this] { Changed(); });
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+    RunGuarded([this] { Changed(); });
+  });
 }
 
 String TCustomEdit::Shown() const {
@@ -241,7 +244,11 @@ String TCustomEdit::Caption() const {
 
 void TCustomEdit::SetCaption(const String& value) {
   if (value == Shown()) return;
-  edit->setText(Q(value));
+  {
+    QSignalBlocker quiet(edit);
+    edit->setText(Q(value));
+  }
+  Changed();
 }
 
 void TCustomEdit::Changed() {
@@ -332,7 +339,10 @@ void TMaskEdit::SetCaption(const String& value) {
   }
   String formatted = Format(value);
   if (formatted == Shown()) return;
-  Edit()->setText(Q(formatted));
+  {
+    QSignalBlocker quiet(Edit());
+    Edit()->setText(Q(formatted));
+  }
   Changed();
 }
 
@@ -346,7 +356,7 @@ void TMaskEdit::SetDescribedProperty(const String& prop, const DescValue& v) {
 TCheckBox::TCheckBox(TComponent* Owner) : TWinControl(Owner), box(new QCheckBox) {
   SetWidget(box);
   SetBounds(0, 0, 97, 17);
-  QObject::connect(box, &QCheckBox::toggled, box, [this] { Click(); });
+  QObject::connect(box, &QCheckBox::toggled, box, [this] { RunGuarded([this] { Click(); }); });
 }
 
 bool TCheckBox::Checked() const {
@@ -354,7 +364,12 @@ bool TCheckBox::Checked() const {
 }
 
 void TCheckBox::SetChecked(bool value) {
-  box->setChecked(value);
+  if (box->isChecked() == value) return;
+  {
+    QSignalBlocker quiet(box);
+    box->setChecked(value);
+  }
+  Click();
 }
 
 void TCheckBox::TextChanged() {
@@ -374,7 +389,7 @@ TRadioButton::TRadioButton(TComponent* Owner) : TWinControl(Owner), radio(new QR
   SetWidget(radio);
   SetBounds(0, 0, 113, 17);
   QObject::connect(radio, &QRadioButton::toggled, radio, [this](bool on) {
-    if (on) Click();
+    if (on) RunGuarded([this] { Click(); });
   });
 }
 
@@ -383,8 +398,12 @@ bool TRadioButton::Checked() const {
 }
 
 void TRadioButton::SetChecked(bool value) {
-  if (value || !radio->isChecked()) {
-    radio->setChecked(value);
+  if (radio->isChecked() == value) return;
+  QSignalBlocker quiet(radio);
+  if (value) {
+    radio->setChecked(true);  // the siblings' unchecking runs nothing
+    quiet.unblock();
+    Click();
     return;
   }
   // Qt keeps the last checked button of a group checked; the framework
@@ -410,7 +429,7 @@ TButton::TButton(TComponent* Owner) : TWinControl(Owner), button(new QPushButton
   button->setAutoDefault(false);
   SetWidget(button);
   SetBounds(0, 0, 75, 25);
-  QObject::connect(button, &QPushButton::clicked, button, [this] { Click(); });
+  QObject::connect(button, &QPushButton::clicked, button, [this] { RunGuarded([this] { Click(); }); });
 }
 
 void TButton::SetDefault(bool value) {
@@ -469,7 +488,7 @@ TMemo::TMemo(TComponent* Owner) : TWinControl(Owner), memo(new QPlainTextEdit) {
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [this, l] {
     l->FromWidget();
-    if (OnChange) OnChange(this);
+    if (OnChange && !Loading()) RunGuarded([this] { OnChange(this); });
   });
 }
 
@@ -517,7 +536,7 @@ TComboBox::TComboBox(TComponent* Owner) : TWinControl(Owner), combo(new QComboBo
   SetBounds(0, 0, 145, 21);
   SetStyle(csDropDown);
   QObject::connect(combo, &QComboBox::activated, combo, [this] {
-    if (OnChange) OnChange(this);
+    if (OnChange) RunGuarded([this] { OnChange(this); });
   });
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QImage>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/vcl/qtbridge.h"
+#include "platform/vcl/responder.h"
 #include "platform/vcl/vcl.h"
 
 namespace {
@@ -278,4 +281,22 @@ TEST(Picture, LoadsBitmapsAndJpegsAndRaisesOnAnythingElse) {
   EXPECT_THROW(image->Picture()->LoadFromFile((dir / "missing.jpg").string()), Exception);
   EXPECT_THROW(image->Picture()->LoadFromFile((dir / "text.jpg").string()), EInvalidGraphic);
   fs::remove_all(dir);
+}
+
+TEST(Handlers, ExceptionsReachCodeButTheUsersActionsShowThem) {
+  TForm form(nullptr);
+  auto* box = new TCheckBox(&form);
+  box->SetParent(&form);
+  box->OnClick = [](TObject*) { throw EConvertError("'' is not a valid integer value"); };
+  EXPECT_THROW(box->SetChecked(true), EConvertError);
+
+  ModalResponder responder;
+  String shown;
+  responder.Then([&](TForm& f) {
+    shown = f.Find<TLabel>("Message")->Caption();
+    f.SetModalResult(mrOk);
+  });
+  EXPECT_NO_THROW(static_cast<QAbstractButton*>(WidgetOf(box))->click());  // as the mouse does
+  EXPECT_EQ(shown, "'' is not a valid integer value.");
+  EXPECT_FALSE(box->Checked());
 }
