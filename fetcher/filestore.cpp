@@ -23,15 +23,6 @@ void GiveUsualMode(int fd) {
     fchmod(fd, 0666 & ~mask);
 }
 
-// A new empty file beside name, with the usual mode; -1 and errno on failure.
-int OpenTempBeside(const std::string& name, std::string& tempName) {
-    tempName = FolderOf(name) + "/.fendle-XXXXXX";
-    int fd = mkostemp(&tempName[0], O_CLOEXEC);
-    if (fd >= 0)
-        GiveUsualMode(fd);
-    return fd;
-}
-
 int CopyInto(int from, int to) {
     std::vector<char> buffer(256 * 1024);
     for (;;) {
@@ -40,12 +31,8 @@ int CopyInto(int from, int to) {
             return 0;
         if (count < 0)
             return errno;
-        for (ssize_t done = 0; done < count;) {
-            ssize_t n = write(to, buffer.data() + done, static_cast<size_t>(count - done));
-            if (n < 0)
-                return errno;
-            done += n;
-        }
+        if (!WriteAll(to, buffer.data(), static_cast<size_t>(count)))
+            return errno;
     }
 }
 
@@ -73,12 +60,25 @@ int CopyBeside(const std::string& from, const std::string& to) {
 
 } // namespace
 
-int CreateTempBeside(const std::string& name, std::string& tempName) {
-    int fd = OpenTempBeside(name, tempName);
-    if (fd < 0)
-        return errno;
-    close(fd);
-    return 0;
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int OpenTempBeside(const std::string& name, std::string& tempName) {
+    tempName = FolderOf(name) + "/.fendle-XXXXXX";
+    int fd = mkostemp(&tempName[0], O_CLOEXEC);
+    if (fd >= 0)
+        GiveUsualMode(fd);
+    return fd;
 }
 
 int ReplaceFile(const std::string& from, const std::string& to) {

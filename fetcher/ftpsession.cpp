@@ -10,12 +10,17 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 const char* const AnonymousPassword = "guest@example.com";
 
-const FtpLibrary kFtplib = {FtpConnect, FtpOptions, FtpLogin, FtpGet, FtpQuit};
+const FtpLibrary kFtplib = {
+    FtpConnect, FtpOptions, FtpLogin, FtpAccess, FtpRead, FtpClose, FtpQuit};
 
 namespace {
+
+// Large reads keep the number of system calls per megabyte low.
+const int kReceiveBlock = 256 * 1024;
 
 std::set<int> OpenSockets() {
     std::set<int> sockets;
@@ -77,13 +82,30 @@ bool FtpSession::Login(const char* user, const char* password) {
 
 bool FtpSession::Retrieve(const char* path, const char* localName) {
     std::string temp;
-    if (CreateTempBeside(localName, temp) != 0)
+    int fd = OpenTempBeside(localName, temp);
+    if (fd < 0)
         return false;
-    if (library.get(temp.c_str(), path, FTPLIB_IMAGE, control) != 0 &&
-        std::rename(temp.c_str(), localName) == 0)
+    bool whole = Receive(path, fd);
+    whole = close(fd) == 0 && whole;
+    if (whole && std::rename(temp.c_str(), localName) == 0)
         return true;
     unlink(temp.c_str());
     return false;
+}
+
+// Not FtpGet: it moves 8 KiB a call, and it reports success even when the
+// data connection ends early or the server answers the transfer with an
+// error. The server's closing reply decides here.
+bool FtpSession::Receive(const char* path, int fd) {
+    netbuf* data = nullptr;
+    if (!library.access(path, FTPLIB_FILE_READ, FTPLIB_IMAGE, control, &data))
+        return false;
+    std::vector<char> buffer(kReceiveBlock);
+    bool written = true;
+    int count;
+    while (written && (count = library.read(buffer.data(), kReceiveBlock, data)) > 0)
+        written = WriteAll(fd, buffer.data(), static_cast<size_t>(count));
+    return library.close(data) != 0 && written;
 }
 
 void FtpSession::Quit() {

@@ -11,7 +11,10 @@ struct FtpLibrary {
     int (*connect)(const char* host, netbuf** control);
     int (*options)(int option, long value, netbuf* control);
     int (*login)(const char* user, const char* password, netbuf* control);
-    int (*get)(const char* output, const char* path, char mode, netbuf* control);
+    int (*access)(const char* path, int type, int mode, netbuf* control, netbuf** data);
+    int (*read)(void* buffer, int max, netbuf* data);
+    // Nonzero only when the server confirms the transfer as complete.
+    int (*close)(netbuf* data);
     void (*quit)(netbuf* control);
 };
 
@@ -35,6 +38,7 @@ class FtpSession {
     void Quit();
 
   private:
+    bool Receive(const char* path, int fd);
     void Drop();
 
     const FtpLibrary& library;

@@ -60,6 +60,21 @@ TEST_F(FtpTest, AFailedRetrievalLeavesTheOlderFileAndDropsTheConnection) {
     EXPECT_EQ(server->Commands().find("QUIT"), std::string::npos);
 }
 
+TEST_F(FtpTest, ATransferCutHalfwayLeavesTheOlderFileAndDropsTheConnection) {
+    WriteFile(root.File("notes.cut"), document);
+    for (const char* mode : {"-pasv", "-v"}) { // "-v" is ignored: port mode
+        TempDir work;
+        WriteFile(work.File("notes.cut"), "older version");
+        FendleRun run = RunFendle(work.Path(), {Url("/notes.cut"), mode});
+        EXPECT_EQ(run.status, 105) << mode;
+        EXPECT_EQ(run.out, "\nFTP Download of notes.cut : Error getting FTP file\n\t");
+        EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"notes.cut"});
+        EXPECT_TRUE(ReadFile(work.File("notes.cut")) == "older version")
+            << "the cut transfer took the place of the older file";
+    }
+    EXPECT_EQ(server->Commands().find("QUIT"), std::string::npos);
+}
+
 TEST_F(FtpTest, ARefusedLoginEndsWith104) {
     FendleRun run = RunFendle(dir.Path(), {Url("/Notes.TXT"), "-a", "bob", "wrong"});
     EXPECT_EQ(run.status, 104);

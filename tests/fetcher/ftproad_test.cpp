@@ -4,22 +4,27 @@
 #include "fetcher/fetchoptions.h"
 #include "fetcher/ftpsession.h"
 #include "fetcher/roads.h"
+#include "support/peers.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 std::string calls;
-int failAt = 0; // 1 connect, 2 options, 3 login, 4 get
+int failAt = 0; // 1 connect, 2 options, 3 login, 4 access, 5 close
+bool sentData = false;
 
 int Step(int number, const std::string& call) {
     calls += call + ";";
     return failAt == number ? 0 : 1;
 }
 
+int connection; // stands for the library's control connection
+
 int FakeConnect(const char* host, netbuf** control) {
-    *control = nullptr;
+    *control = reinterpret_cast<netbuf*>(&connection);
     return Step(1, std::string("connect ") + host);
 }
 int FakeOptions(int option, long value, netbuf*) {
@@ -28,49 +33,78 @@ int FakeOptions(int option, long value, netbuf*) {
 int FakeLogin(const char* user, const char* password, netbuf*) {
     return Step(3, std::string("login ") + user + " " + password);
 }
-int FakeGet(const char*, const char* path, char mode, netbuf*) {
-    return Step(4, std::string("get ") + path + " " + mode);
+int FakeAccess(const char* path, int type, int mode, netbuf*, netbuf** data) {
+    *data = nullptr;
+    return Step(4,
+                std::string("access ") + path + " " + std::to_string(type) + " " +
+                    static_cast<char>(mode));
+}
+// One block of data, then the end of the data connection.
+int FakeRead(void* buffer, int max, netbuf*) {
+    const std::string block = "new content";
+    if (sentData || max < static_cast<int>(block.size()))
+        return 0;
+    sentData = true;
+    block.copy(static_cast<char*>(buffer), block.size());
+    return static_cast<int>(block.size());
+}
+int FakeClose(netbuf*) {
+    return Step(5, "close");
 }
 void FakeQuit(netbuf*) {
     calls += "quit;";
 }
 
-const FtpLibrary kFake = {FakeConnect, FakeOptions, FakeLogin, FakeGet, FakeQuit};
+const FtpLibrary kFake = {
+    FakeConnect, FakeOptions, FakeLogin, FakeAccess, FakeRead, FakeClose, FakeQuit};
 
 TEST(RunFtpRoad, StopsAtTheFirstFailingStepWithItsMessageAndCode) {
+    const std::string login = "connect h:21;options 1=1;login anonymous guest@example.com;";
+    const std::string access = login + "access /f.txt 3 I;";
+    const std::string download = "\nFTP Download of @ : ";
     const struct {
         int failAt;
         int code;
-        const char* out;
-        const char* calls;
+        std::string out;
+        std::string calls;
+        const char* stored;
     } cases[] = {
-        {1, 102, " Error connecting to FTP site\n\r", "connect h:21;"},
-        {2, 103, " Error setting FTP options\n\r", "connect h:21;options 1=1;"},
-        {3,
-         104,
-         " Error during FTP login\n\r",
-         "connect h:21;options 1=1;login anonymous guest@example.com;"},
+        {1, 102, " Error connecting to FTP site\n\r", "connect h:21;", "older"},
+        {2, 103, " Error setting FTP options\n\r", "connect h:21;options 1=1;", "older"},
+        {3, 104, " Error during FTP login\n\r", login, "older"},
+        {4, 105, download + "Error getting FTP file\n\t", access, "older"},
+        // The data arrived but the server did not confirm the transfer.
+        {5, 105, download + "Error getting FTP file\n\t", access + "close;", "older"},
+        {0, 0, download + "##########", access + "close;quit;", "new content"},
     };
     for (const auto& c : cases) {
+        TempDir dir;
+        std::string stored = dir.File("f.txt");
+        WriteFile(stored, "older");
         char host[] = "h:21";
         char path[] = "/f.txt";
-        char name[] = "f.txt";
         FetchOptions options;
         options.host = host;
         options.path = path;
-        options.localName = name;
+        options.localName = &stored[0];
         options.passive = true;
         calls.clear();
         failAt = c.failAt;
+        sentData = false;
         int code;
         ::testing::internal::CaptureStdout();
         {
             FtpSession session(kFake);
             code = RunFtpRoad(options, session);
         }
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.out);
+        std::string out = c.out;
+        if (out.find('@') != std::string::npos)
+            out.replace(out.find('@'), 1, stored);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), out);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(ReadFile(stored), c.stored) << "failing at " << c.failAt;
+        EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"f.txt"});
     }
 }
 
