@@ -201,9 +201,10 @@ void TControl::ApplyFont() {
   widget->setFont(ToQFont(font));
   QPalette p = widget->palette();
   QColor c = ToQColor(font.Color());
-  p.setColor(QPalette::WindowText, c);
-  p.setColor(QPalette::Text, c);
-  p.setColor(QPalette::ButtonText, c);
+  // Disabled controls keep the greyed text.
+  for (auto group : {QPalette::Active, QPalette::Inactive})
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+      p.setColor(group, role, c);
   widget->setPalette(p);
 }
 

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QPalette>
+#include <QWidget>
 #include <filesystem>
 #include <fstream>
 
@@ -299,4 +301,14 @@ TEST(Handlers, ExceptionsReachCodeButTheUsersActionsShowThem) {
   EXPECT_NO_THROW(static_cast<QAbstractButton*>(WidgetOf(box))->click());  // as the mouse does
   EXPECT_EQ(shown, "'' is not a valid integer value.");
   EXPECT_FALSE(box->Checked());
+}
+
+TEST(Fonts, ColouredTextStillGreysWhenDisabled) {
+  TForm form(nullptr);
+  auto* button = new TButton(&form);
+  button->Font()->SetColor(clBlue);
+  button->SetEnabled(false);
+  QPalette p = WidgetOf(button)->palette();
+  EXPECT_EQ(p.color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 255));
+  EXPECT_EQ(p.color(QPalette::Disabled, QPalette::ButtonText), QColor(128, 128, 128));
 }
