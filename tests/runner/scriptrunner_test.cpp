@@ -1,5 +1,6 @@
 #include "runner/scriptrunner.h"
 
+#include "../console/settings/filesizelimit.h"
 #include "progdir.h"
 
 #include <cstdlib>
@@ -60,6 +61,17 @@ TEST_F(Runner, TemporaryBatchIsOwnerOnlyAndHoldsThePlainLine) {
     EXPECT_EQ(dir.read("seen"), "600\necho off\r\n" + line);
     EXPECT_EQ(dir.read("scriptdata"), before);
     EXPECT_FALSE(dir.exists("tmp.bat"));
+}
+
+// A disk that fills up while "tmp.bat" is written must not leave the plain
+// command line, passwords and all, lying in the program directory.
+TEST_F(Runner, FailedWriteOfTheTemporaryBatchLeavesNoPlainCommandLine) {
+    dir.writeScript(kHelper + " report 0 -qh \"userid=u&password=secret\"");
+    {
+        FileSizeLimit limit(16);
+        EXPECT_EQ(Tiskel(" scriptdata"), DWORD(RunnerCannotRun));
+    }
+    EXPECT_FALSE(dir.exists("tmp.bat")) << dir.read("tmp.bat");
 }
 
 TEST_F(Runner, CommandFileOfAnyLength) {
