@@ -25,6 +25,10 @@ bool WritePartHeader(const char* boundary, const char* name, FILE* message) {
 
 int WriteAttachmentPart(const char* boundary, const char* attachment, FILE* message) {
     FILE* file = std::fopen(attachment, "rb");
+    if (file != nullptr && IsFolder(fileno(file))) {
+        std::fclose(file);
+        file = nullptr;
+    }
     if (file == nullptr)
         return -1;
     WritePartHeader(boundary, BaseName(attachment), message);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TextReader::~TextReader() {
@@ -13,7 +14,14 @@ bool TextReader::Open(const char* path) {
     Close();
     fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
     position_ = length_ = 0;
+    if (fd_ >= 0 && IsFolder(fd_))
+        Close();
     return fd_ >= 0;
+}
+
+bool IsFolder(int fd) {
+    struct stat status;
+    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 void TextReader::Close() {

@@ -30,6 +30,9 @@ class TextReader {
     size_t length_ = 0;
 };
 
+// A folder opens on this system but cannot be read as a file.
+bool IsFolder(int fd);
+
 // Writes the text with every line feed stored as carriage return and line feed.
 bool WriteText(FILE* file, const char* text, size_t length);
 bool WriteText(FILE* file, const char* text);

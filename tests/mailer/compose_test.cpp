@@ -150,6 +150,19 @@ TEST_F(Compose, Failures) {
     EXPECT_EQ(ComposeMessage("", m.Ready()), kMailFileCreate);
 }
 
+// A folder opens on this system but holds no text: as a body it is a file
+// that cannot be opened, as an attachment it is left out.
+TEST_F(Compose, FoldersAreNotFiles) {
+    std::string folder = dir.Join("folder");
+    ::mkdir(folder.c_str(), 0700);
+    std::string path = dir.Join("message");
+    Message asBody(folder);
+    EXPECT_EQ(ComposeMessage(path.c_str(), asBody.Ready()), kMailFileOpen);
+    Message m(dir.File("body.txt", "text\n"));
+    m.Attachments = {folder.c_str(), nullptr};
+    EXPECT_EQ(Run(m).find("application/octet-stream"), std::string::npos);
+}
+
 TEST(MailDate, ZoneTexts) {
     const struct {
         const char *tz, *zone;
