@@ -1,5 +1,7 @@
 #include "mailer/bufferedsocket.h"
 
+#include "mailer/nettick.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -66,16 +68,37 @@ void GiveBack(BufferedSocket* record) {
     ++record->Held;
 }
 
+// Seconds left of the line's time-out, rounded up; 0 without a time-out, -1
+// once it has passed.
+int SecondsLeft(uint64_t start, int timeout) {
+    if (timeout <= 0)
+        return 0;
+    uint64_t spent = NetTickMs() - start, limit = uint64_t(timeout) * 1000;
+    return spent >= limit ? -1 : static_cast<int>((limit - spent + 999) / 1000);
+}
+
+// The next character within the line's time-out, or the end marker; what the
+// ring holds is served whatever the time.
+int ReadLineChar(BufferedSocket* record, uint64_t start, int timeout) {
+    if (record->Held > 0)
+        return ReadSocketChar(record, timeout);
+    int left = SecondsLeft(start, timeout);
+    return left < 0 ? kSocketEnd : ReadSocketChar(record, left);
+}
+
 } // namespace
 
+// The time-out bounds the whole line: a peer that sends it a byte at a time
+// must not hold the reader for a time-out per byte.
 char* ReadSocketLine(BufferedSocket* record, char* buffer, int size, int timeout) {
+    const uint64_t start = NetTickMs();
     int stored = 0;
     while (stored < size - 1) {
-        int c = ReadSocketChar(record, timeout);
+        int c = ReadLineChar(record, start, timeout);
         if (c == kSocketEnd)
             return nullptr;
         if (c == '\r') {
-            int next = ReadSocketChar(record, timeout);
+            int next = ReadLineChar(record, start, timeout);
             if (next == kSocketEnd)
                 return nullptr;
             if (next == '\n')

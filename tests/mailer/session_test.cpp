@@ -22,6 +22,20 @@ class Session : public ::testing::Test {
         data.Boundary = kMailBoundary;
     }
     void TearDown() override { SmtpTimeout = 45; }
+    // Connects with a time-out of 1 second to a peer that answers HELO by the
+    // rule; the introduction must fail with 317. Returns the time it took.
+    uint64_t MsUntilHeloFails(ScriptRule rule) {
+        SmtpTimeout = 1;
+        Script script;
+        script.Rules = {rule};
+        ScriptedServer server(script);
+        uint64_t start = NetTickMs();
+        BufferedSocket* connection = SmtpConnect("127.0.0.1", server.Port(), "me", &data);
+        uint64_t spent = NetTickMs() - start;
+        EXPECT_EQ(connection, nullptr);
+        EXPECT_EQ(GetMailError(), kMailSocketTimeout);
+        return spent;
+    }
     TempDir dir;
     std::string body;
     const char* to[2] = {"b@x", nullptr};
@@ -44,18 +58,16 @@ TEST_F(Session, SilentServerEndsWithTheTimeOut) {
 // Each line comes well within the time-out, but the reply never ends: the
 // whole reply is bounded by the time-out too.
 TEST_F(Session, SlowEndlessReplyEndsWithTheTimeOut) {
-    SmtpTimeout = 1;
-    Script script;
-    script.Rules = {{"HELO", "250-x\r\n", ScriptRule::kFlood, 100}};
-    ScriptedServer server(script);
-    uint64_t start = NetTickMs();
-    BufferedSocket* connection = SmtpConnect("127.0.0.1", server.Port(), "me", &data);
-    uint64_t spent = NetTickMs() - start;
-    EXPECT_EQ(connection, nullptr);
-    EXPECT_EQ(GetMailError(), kMailSocketTimeout);
+    uint64_t spent = MsUntilHeloFails({"HELO", "250-x\r\n", ScriptRule::kFlood, 100});
     // The HELO reply and the QUIT reply each get their second, then the close.
     EXPECT_GE(spent, 2000u);
     EXPECT_LT(spent, 9000u);
+}
+
+// A reply line that never ends, one byte at a time well within the time-out:
+// the line is bounded by the time-out as a whole, not each byte.
+TEST_F(Session, TrickledReplyLineEndsWithTheTimeOut) {
+    EXPECT_LT(MsUntilHeloFails({"HELO", "250 ", ScriptRule::kTrickle}), 9000u);
 }
 
 TEST_F(Session, ReplyCodesAndClasses) {
