@@ -1,12 +1,9 @@
 #include "console/settings/jobfiles.h"
 
 #include "console/settings/scrambler.h"
+#include "console/settings/textfile.h"
 #include "platform/win/cmdline.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 const char* const HandledProductsFileName = "handledprods.txt";
@@ -116,29 +113,20 @@ std::string ProxyPieces(const kvdatahandler& store) {
     return pieces;
 }
 
-// Writes the bytes whole, readable and writable by the owner only (also when
-// the file existed with wider rights).
+// Each file is written whole or not at all: the scheduled job runs what they
+// hold, and a cut command line would run the agent with other options. The
+// script file is readable and writable by the owner only.
 bool WriteOwnerOnly(const char* name, const std::string& bytes) {
-    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = fchmod(fd, 0600) == 0;
-    for (size_t done = 0; ok && done < bytes.size();) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
-    }
-    return close(fd) == 0 && ok;
+    TextFileWriter out(name, 0600);
+    out.Write(bytes.data(), bytes.size()); // scrambled bytes hold no line end
+    return out.Commit() == 0;
 }
 
 bool WriteBatchFile(const char* name, const std::string& runnerLine) {
-    FILE* file = std::fopen(name, "wb");
-    if (!file)
-        return false;
-    std::fprintf(file, "%s\r\necho off\r\ncls\r\n", runnerLine.c_str());
-    return std::fclose(file) == 0;
+    TextFileWriter out(name, 0666);
+    out.Write(runnerLine.data(), runnerLine.size());
+    out.Write("\necho off\ncls\n");
+    return out.Commit() == 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "console/settings/jobfiles.h"
 
 #include "console/settings/scrambler.h"
+#include "filesizelimit.h"
 #include "platform/win/cmdline.h"
 #include "testdir.h"
 
@@ -166,6 +167,30 @@ TEST_F(JobFiles, WritesScriptAndBatchFiles) {
         WriteJobFiles(
             dir.File("no/agent.bat").c_str(), script.c_str(), "tiskel", store, kKey, kService),
         1);
+}
+
+// The scheduled job runs whatever these files hold: a write that fails half
+// way must leave the last complete job, not a cut command line.
+TEST_F(JobFiles, FailedWriteKeepsTheOldJobFilesWhole) {
+    TestDir dir;
+    const std::string oldScript(40, 'S'), oldBat = "tiskel old\r\necho off\r\ncls\r\n";
+    std::string bat = dir.File("agent.bat"), script = dir.File("scriptdata");
+    store.SetUserId(std::string(300, 'u').c_str());
+    for (bool batTooLong : {false, true}) {
+        dir.Write("scriptdata", oldScript);
+        dir.Write("agent.bat", oldBat);
+        std::string runner = batTooLong ? std::string(1200, 'r') : "tiskel";
+        {
+            FileSizeLimit limit(batTooLong ? 1000 : 100);
+            EXPECT_EQ(WriteJobFiles(bat.c_str(), script.c_str(), runner.c_str(), store, kKey,
+                                    kService),
+                      1);
+        }
+        if (batTooLong)
+            EXPECT_EQ(dir.Read("agent.bat"), oldBat);
+        else
+            EXPECT_EQ(dir.Read("scriptdata"), oldScript);
+    }
 }
 
 TEST_F(JobFiles, LongCommandLinesAreWrittenWhole) {
