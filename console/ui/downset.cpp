@@ -114,7 +114,13 @@ void TFormDownloadSettings::FormActivate(TObject*) {
     char directory[1024];
     int drive = 0;
     DataHandler.GetDownloadDir(directory, drive);
-    DirectoryListBox11->SetDirectory(directory);
+    // A stored directory that has gone since must not keep the dialog from
+    // opening: the list stays where it is, so another one can be chosen.
+    try {
+        DirectoryListBox11->SetDirectory(directory);
+    } catch (const Exception& e) {
+        Application->ShowException(e);
+    }
     DriveComboBox11->SetDrive(static_cast<char>(drive));
 }
 

@@ -91,4 +91,34 @@ TEST_F(VelkDownloadTest, DriveNotReady) {
     EXPECT_EQ(fs::current_path().string(), std::string(StartDir));
 }
 
+// A stored directory that has gone since: the dialog still opens, says
+// why the list stays where it was, and the next opening works.
+TEST_F(VelkDownloadTest, StoredDirectoryGone) {
+    std::string gone = target + "/gone";
+    DataHandler.SetDownloadDir(gone.c_str(), 'c');
+    ModalResponder responder;
+    int opened = 0;
+    std::vector<std::string> messages;
+    responder.Always([&](TForm& f) {
+        if (auto* dialog = dynamic_cast<TFormDownloadSettings*>(&f)) {
+            ++opened;
+            dialog->ButtCanc->Click();
+            return;
+        }
+        auto* text = dynamic_cast<TLabel*>(f.FindComponent("Message"));
+        messages.push_back(text ? text->Caption() : MessageOf(f));
+        f.SetModalResult(mrOk);
+    });
+    EXPECT_NO_THROW(w->BitBtnDownload->Click());
+    EXPECT_EQ(opened, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(gone), std::string::npos) << messages[0];
+    // The close stored the directory the list showed, which exists.
+    EXPECT_TRUE(fs::is_directory(Stored().first)) << Stored().first;
+    EXPECT_NO_THROW(w->BitBtnDownload->Click());
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(fs::current_path().string(), std::string(StartDir));
+}
+
 } // namespace
