@@ -254,6 +254,11 @@ TElTree::TElTree(TComponent* Owner)
                    [this](const QModelIndex& i) { model->ItemOf(i)->expanded = true; });
   QObject::connect(view, &QTreeView::collapsed, view,
                    [this](const QModelIndex& i) { model->ItemOf(i)->expanded = false; });
+  // The mouse reaches the view's viewport, not the view: the double click
+  // is taken from the view's own signal.
+  QObject::connect(view, &QTreeView::doubleClicked, view, [this](const QModelIndex& i) {
+    RunGuarded([this, i] { UserDblClick(model->ItemOf(i)); });
+  });
 }
 
 TElTree::~TElTree() {

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTreeView>
+
 #include "platform/vcl/forms.h"
+#include "platform/vcl/qtbridge.h"
 
 namespace {
 
@@ -104,6 +109,35 @@ TEST(ElTree, DoubleClickFocusesTheItem) {
   f.tree->UserDblClick(f.items->Item(4));
   ASSERT_NE(focused, nullptr);
   EXPECT_EQ(focused->Text(), "B");
+}
+
+// A double click of the mouse, not only the test seam, reaches OnDblClick
+// with the clicked item focused.
+TEST(ElTree, MouseDoubleClickRaisesOnDblClick) {
+  Fixture f;
+  f.tree->SetBounds(0, 0, 200, 150);
+  f.form.Show();
+  TElTreeItem* focused = nullptr;
+  int raised = 0;
+  f.tree->OnDblClick = [&](TObject*) {
+    ++raised;
+    focused = f.tree->ItemFocused();
+  };
+  auto* view = qobject_cast<QTreeView*>(WidgetOf(f.tree));
+  ASSERT_NE(view, nullptr);
+  QWidget* viewport = view->viewport();
+  QPointF at(20, view->visualRect(view->model()->index(1, 0)).center().y());
+  QPointF global = viewport->mapToGlobal(at);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                            QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  }
+  EXPECT_EQ(raised, 1);
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->Text(), "Mail");
+  f.form.Hide();
 }
 
 TEST(ElTree, StyleAndColumnText) {
