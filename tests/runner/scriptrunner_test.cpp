@@ -12,6 +12,9 @@ namespace {
 class Runner : public ::testing::Test {
   protected:
     void SetUp() override { setenv("COMSPEC", dir.file("cmd").c_str(), 1); }
+    // A case may set the variable in lower case; the lookup ignores case, so
+    // a leftover would win over the next case's COMSPEC.
+    void TearDown() override { unsetenv("comspec"); }
     DWORD Tiskel(const std::string& arguments) { return dir.run(dir.file("tiskel") + arguments); }
     ProgramDir dir;
 };
