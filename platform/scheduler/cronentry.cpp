@@ -68,14 +68,25 @@ std::string ShellQuoted(const std::string& text) {
     return quoted + "'";
 }
 
-std::string PercentEscaped(const std::string& text) {
+// Cron ends the command at a bare "%" and turns "\%" into "%" and "\\" into
+// "\"; escaping both keeps every byte of a path. legacyOnlyPercent gives the
+// form of entries written before backslashes were escaped.
+std::string CronEscaped(const std::string& text, bool legacyOnlyPercent = false) {
     std::string escaped;
     for (char c : text) {
-        if (c == '%')
+        if (c == '%' || (c == '\\' && !legacyOnlyPercent))
             escaped += '\\';
         escaped += c;
     }
     return escaped;
+}
+
+std::string CommandTail(const std::string& workItemFile) {
+    return ShellQuoted(workItemFile) + " >/dev/null 2>&1";
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 } // namespace
@@ -117,11 +128,17 @@ HRESULT CronLine(const std::string& schedule,
             text->find('\0') != std::string::npos)
             return E_INVALIDARG;
     }
-    std::string command =
-        ShellQuoted(runner) + " " + ShellQuoted(workItemFile) + " >/dev/null 2>&1";
-    std::string whole = schedule + " " + PercentEscaped(command);
+    std::string command = ShellQuoted(runner) + " " + CommandTail(workItemFile);
+    std::string whole = schedule + " " + CronEscaped(command);
     if (whole.size() > kMaxCronLine)
         return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     *line = whole;
     return S_OK;
+}
+
+bool IsCronLineOf(const std::string& line, const std::string& workItemFile) {
+    if (line.empty() || line[0] == '#')
+        return false;
+    const std::string tail = CommandTail(workItemFile);
+    return EndsWith(line, " " + CronEscaped(tail)) || EndsWith(line, " " + CronEscaped(tail, true));
 }

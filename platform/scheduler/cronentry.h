@@ -14,9 +14,14 @@
 HRESULT CronSchedule(const TASK_TRIGGER& trigger, std::string* schedule);
 
 // The whole crontab line: schedule, runner and work-item file quoted for the
-// shell cron hands the line to, "%" escaped, output discarded (cron would
-// mail it). Fails when the line would exceed what cron reads.
+// shell cron hands the line to, "%" and "\" escaped, output discarded (cron
+// would mail it), so that every byte of both paths reaches the runner as it
+// is. Fails when the line would exceed what cron reads.
 HRESULT CronLine(const std::string& schedule,
                  const std::string& runner,
                  const std::string& workItemFile,
                  std::string* line);
+
+// Whether line is the entry that CronLine makes for workItemFile, whatever
+// its schedule and runner.
+bool IsCronLineOf(const std::string& line, const std::string& workItemFile);

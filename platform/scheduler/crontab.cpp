@@ -1,17 +1,26 @@
 #include "platform/scheduler/crontab.h"
 
+#include "platform/scheduler/cronentry.h"
 #include "platform/scheduler/spawn.h"
 #include "platform/win/lasterror.h"
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 const char kMarker[] = "# Korvane work item: ";
+
+// How often an edit is redone when a writer outside the lock got in between.
+constexpr int kAttempts = 8;
 
 std::string Marker(const std::string& workItemFile) {
     return kMarker + workItemFile;
@@ -21,11 +30,47 @@ HRESULT FromErrno(int err) {
     return HRESULT_FROM_WIN32(ErrorFromErrno(err));
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 // The crontab's text and whether it exists at all, so that removing the
 // last entry can leave an account with no crontab, as it was before.
 struct Crontab {
     std::string text;
     bool exists = false;
+};
+
+// Every edit of one account's crontab by this layer holds this lock: a file
+// beside the work items, locked whole.
+class AccountLock {
+  public:
+    AccountLock(const std::string& folder, const std::string& user) {
+        const std::string path = folder + "/.crontab-" + user + ".lock";
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(fd_);
+                fd_ = -1;
+            }
+        }
+        error_ = fd_ < 0 ? errno : 0;
+    }
+    ~AccountLock() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    AccountLock(const AccountLock&) = delete;
+    AccountLock& operator=(const AccountLock&) = delete;
+    int Error() const { return error_; }
+
+  private:
+    int fd_ = -1;
+    int error_ = 0;
 };
 
 HRESULT ReadSpool(const std::string& path, Crontab* tab) {
@@ -39,18 +84,32 @@ HRESULT ReadSpool(const std::string& path, Crontab* tab) {
     return S_OK;
 }
 
+int WriteAll(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno != EINTR)
+            return errno;
+        done += n > 0 ? static_cast<size_t>(n) : 0;
+    }
+    return 0;
+}
+
+// A temporary file of its own beside the spool file, renamed over it.
 HRESULT WriteSpool(const std::string& path, const Crontab& tab) {
     if (!tab.exists)
         return unlink(path.c_str()) == 0 || errno == ENOENT ? S_OK : FromErrno(errno);
-    std::string temporary = path + ".new";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return FromErrno(errno);
-    bool ok = write(fd, tab.text.data(), tab.text.size()) == static_cast<ssize_t>(tab.text.size());
-    ok = close(fd) == 0 && ok && rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok)
+    int err = WriteAll(fd, tab.text);
+    if (close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && rename(temporary.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0)
         unlink(temporary.c_str());
-    return ok ? S_OK : E_FAIL;
+    return err == 0 ? S_OK : FromErrno(err);
 }
 
 std::vector<std::string> CrontabArgs(const SchedulerConfig& config, const std::string& user) {
@@ -83,25 +142,95 @@ WriteThroughProgram(const SchedulerConfig& config, const std::string& user, cons
     SpawnResult r = RunProgram(args, tab.exists ? tab.text : "");
     if (r.error != 0)
         return FromErrno(r.error);
+    // "-r" of a crontab that another writer removed meanwhile is no failure.
+    if (!tab.exists && r.errors.find("no crontab for") != std::string::npos)
+        return S_OK;
     return r.exitStatus == 0 ? S_OK : E_ACCESSDENIED;
+}
+
+HRESULT ReadCrontab(const SchedulerConfig& config, const std::string& user, Crontab* tab) {
+    *tab = Crontab{};
+    return config.spoolDir.empty() ? ReadThroughProgram(config, user, tab)
+                                   : ReadSpool(config.spoolDir + "/" + user, tab);
+}
+
+HRESULT WriteCrontab(const SchedulerConfig& config, const std::string& user, const Crontab& tab) {
+    return config.spoolDir.empty() ? WriteThroughProgram(config, user, tab)
+                                   : WriteSpool(config.spoolDir + "/" + user, tab);
 }
 
 bool HasOtherLines(const std::string& text) {
     return text.find_first_not_of(" \t\n") != std::string::npos;
 }
 
+// Whether every line of part occurs in whole, in the same order.
+bool IsSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    size_t at = 0;
+    for (const std::string& line : whole)
+        if (at < part.size() && line == part[at])
+            ++at;
+    return at == part.size();
+}
+
+bool HoldsEntry(const std::string& crontab, const std::string& workItemFile, const std::string& line) {
+    const std::string pair = Marker(workItemFile) + "\n" + line + "\n";
+    if (line.empty())
+        return crontab.find(Marker(workItemFile) + "\n") == std::string::npos;
+    return crontab.compare(0, pair.size(), pair) == 0 ||
+           crontab.find("\n" + pair) != std::string::npos;
+}
+
+// What was installed is what the crontab holds now: the entry as wanted and
+// every other line that was there, whatever another writer added since.
+bool Installed(const std::string& found,
+               const std::string& wanted,
+               const std::string& workItemFile,
+               const std::string& line) {
+    return HoldsEntry(found, workItemFile, line) &&
+           IsSubsequence(Lines(CrontabWithout(wanted, workItemFile)),
+                         Lines(CrontabWithout(found, workItemFile)));
+}
+
+// One read, edit and install; S_FALSE when the crontab read back afterwards
+// shows that another writer got in between.
+HRESULT EditOnce(const SchedulerConfig& config,
+                 const std::string& user,
+                 const std::string& workItemFile,
+                 const std::string& line) {
+    Crontab tab;
+    HRESULT hr = ReadCrontab(config, user, &tab);
+    if (FAILED(hr))
+        return hr;
+    if (!tab.exists && line.empty())
+        return S_OK;
+    const std::string edited = CrontabWith(tab.text, workItemFile, line);
+    if (edited == tab.text)
+        return S_OK;
+    hr = WriteCrontab(config, user, Crontab{edited, HasOtherLines(edited)});
+    if (FAILED(hr))
+        return hr;
+    Crontab back;
+    hr = ReadCrontab(config, user, &back);
+    if (FAILED(hr))
+        return hr;
+    return Installed(back.text, edited, workItemFile, line) ? S_OK : S_FALSE;
+}
+
 } // namespace
 
 std::string CrontabWithout(const std::string& crontab, const std::string& workItemFile) {
-    std::istringstream in(crontab);
-    std::string kept, line;
+    const std::vector<std::string> lines = Lines(crontab);
     const std::string marker = Marker(workItemFile);
-    while (std::getline(in, line)) {
-        if (line == marker) {
-            std::getline(in, line); // the entry that follows its marker
+    std::string kept;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == marker) {
+            // The entry goes with its marker; any other line after a marker
+            // left on its own is someone else's.
+            if (i + 1 < lines.size() && IsCronLineOf(lines[i + 1], workItemFile))
+                ++i;
             continue;
         }
-        kept += line + "\n";
+        kept += lines[i] + "\n";
     }
     return kept;
 }
@@ -118,18 +247,15 @@ HRESULT SetCronEntry(const SchedulerConfig& config,
                      const std::string& user,
                      const std::string& workItemFile,
                      const std::string& line) {
-    const bool spool = !config.spoolDir.empty();
-    const std::string spoolFile = config.spoolDir + "/" + user;
-    Crontab tab;
-    HRESULT hr = spool ? ReadSpool(spoolFile, &tab) : ReadThroughProgram(config, user, &tab);
-    if (FAILED(hr))
-        return hr;
-    if (!tab.exists && line.empty())
-        return S_OK;
-    std::string edited = CrontabWith(tab.text, workItemFile, line);
-    if (edited == tab.text)
-        return S_OK;
-    tab.text = edited;
-    tab.exists = HasOtherLines(edited);
-    return spool ? WriteSpool(spoolFile, tab) : WriteThroughProgram(config, user, tab);
+    AccountLock lock(config.folder, user);
+    if (lock.Error() != 0)
+        return FromErrno(lock.Error());
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        HRESULT hr = EditOnce(config, user, workItemFile, line);
+        if (hr != S_FALSE)
+            return hr;
+        // Give the other writer's edit time to end before reading again.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 * attempt));
+    }
+    return E_FAIL;
 }

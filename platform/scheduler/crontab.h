@@ -8,7 +8,8 @@
 
 #include <string>
 
-// The crontab text without the marker and entry of workItemFile.
+// The crontab text without the markers of workItemFile and the entry after
+// each; a line after a marker that is not that entry stays.
 std::string CrontabWithout(const std::string& crontab, const std::string& workItemFile);
 
 // The crontab text with the entry of workItemFile replaced by line (removed
@@ -18,6 +19,9 @@ CrontabWith(const std::string& crontab, const std::string& workItemFile, const s
 
 // Installs or removes (line empty) the entry of workItemFile in the crontab
 // of user: through the crontab program, or in the configured private spool.
+// Edits of one account by this layer take turns on a lock in the work-item
+// folder; each install is read back and redone a few times when another
+// writer got in between. S_OK only once the crontab holds the edit.
 HRESULT SetCronEntry(const SchedulerConfig& config,
                      const std::string& user,
                      const std::string& workItemFile,

@@ -105,10 +105,12 @@ TEST(CronSchedule, LeapDayIsABeginDate) {
     EXPECT_EQ(schedule, "0 0 29 2 *");
 }
 
-TEST(CronLine, QuotesForTheShellAndEscapesPercent) {
+// Cron turns "\%" into "%" and "\\" into "\" before the shell sees the line.
+TEST(CronLine, QuotesForTheShellAndEscapesPercentAndBackslash) {
     std::string line;
-    ASSERT_EQ(CronLine("0 6 * * 1", "/opt/kv run/taskrun", "/var/it's 100%/A.job", &line), S_OK);
-    EXPECT_EQ(line, "0 6 * * 1 '/opt/kv run/taskrun' '/var/it'\\''s 100\\%/A.job' >/dev/null 2>&1");
+    ASSERT_EQ(CronLine("0 6 * * 1", "/opt/kv run/taskrun", "/var/it's 100\\%/A.job", &line), S_OK);
+    EXPECT_EQ(line,
+              "0 6 * * 1 '/opt/kv run/taskrun' '/var/it'\\\\''s 100\\\\\\%/A.job' >/dev/null 2>&1");
 }
 
 TEST(CronLine, RefusesLineBreaksAndOverlongLines) {
