@@ -28,22 +28,6 @@ HRESULT FromErrno(int err) {
     return HRESULT_FROM_WIN32(ErrorFromErrno(err));
 }
 
-// Creates every missing folder of path; each one readable by all, so that
-// an account's cron job can reach its own work item.
-int MakeFolders(const std::string& path) {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        std::string part = path.substr(0, slash);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return errno;
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0)
-        return errno;
-    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-}
-
 // A work-item name stands alone as a file name in the folder.
 bool IsValidName(const std::string& name) {
     if (name.empty() || name == "." || name == ".." || name.size() > NAME_MAX - 4)
@@ -104,6 +88,7 @@ class CronScheduler final : public RefCounted<ITaskScheduler> {
   private:
     ~CronScheduler() override = default;
     HRESULT FileOf(LPCWSTR name, std::string* file) const;
+    HRESULT AccountOf(const std::string& file, CronAccount* account) const;
     SchedulerConfig config_;
 };
 
@@ -131,10 +116,14 @@ HRESULT CronScheduler::FileOf(LPCWSTR name, std::string* file) const {
 HRESULT CronScheduler::Enum(IEnumWorkItems** enumerator) {
     if (enumerator == nullptr)
         return E_POINTER;
+    std::vector<std::string> names;
     DIR* dir = opendir(config_.folder.c_str());
+    if (dir == nullptr && errno == ENOENT) {
+        *enumerator = new WorkItemNames(names); // made at the first save
+        return S_OK;
+    }
     if (dir == nullptr)
         return FromErrno(errno);
-    std::vector<std::string> names;
     const size_t suffix = std::strlen(kSuffix);
     while (dirent* e = readdir(dir)) {
         std::string name = e->d_name;
@@ -162,6 +151,18 @@ HRESULT CronScheduler::NewWorkItem(LPCWSTR name, REFCLSID clsid, REFIID iid, IUn
     return NewCronWorkItem(config_, file, iid, item);
 }
 
+// The account whose crontab holds the item's entry. A damaged item whose
+// account cannot be read any more is taken as the caller's own, so that it
+// can still be removed and its name used again.
+HRESULT CronScheduler::AccountOf(const std::string& file, CronAccount* account) const {
+    std::string name;
+    if (ReadWorkItemAccount(file, &name))
+        return ResolveAccount(name, config_.callerUid, account);
+    if (access(file.c_str(), R_OK) != 0)
+        return errno == EACCES ? E_ACCESSDENIED : FromErrno(errno);
+    return CallerAccount(config_.callerUid, account);
+}
+
 // The cron entry goes first: a work item whose entry cannot be removed stays
 // whole, so that deleting it can be tried again.
 HRESULT CronScheduler::Delete(LPCWSTR name) {
@@ -169,13 +170,10 @@ HRESULT CronScheduler::Delete(LPCWSTR name) {
     HRESULT hr = FileOf(name, &file);
     if (FAILED(hr))
         return hr;
-    WorkItemRecord record;
     if (access(file.c_str(), F_OK) != 0)
         return FromErrno(errno);
-    if (!ReadWorkItemFile(file, &record))
-        return errno == EACCES ? E_ACCESSDENIED : E_FAIL;
     CronAccount account;
-    hr = ResolveAccount(record.account, config_.callerUid, &account);
+    hr = AccountOf(file, &account);
     if (SUCCEEDED(hr))
         hr = SetCronEntry(config_, account.user, file, "");
     // Cron runs nothing for an account that is gone; root may then remove
@@ -189,15 +187,20 @@ HRESULT CronScheduler::Delete(LPCWSTR name) {
 
 } // namespace
 
+// The folder is made by the first save, not here: opening the scheduler to
+// find or remove an item must leave no trace.
 HRESULT CreateCronScheduler(REFIID iid, void** object) {
     SchedulerConfig config = CurrentSchedulerConfig();
-    int err = config.folder.empty() ? ENOENT : MakeFolders(config.folder);
+    if (config.folder.empty() || config.folder.front() != '/' || !IsOneLineText(config.folder))
+        return config.folder.empty() ? FromErrno(ENOENT) : E_INVALIDARG;
     char real[PATH_MAX];
-    if (err == 0 && realpath(config.folder.c_str(), real) == nullptr)
-        err = errno;
-    if (err != 0)
-        return FromErrno(err);
-    config.folder = real;
+    struct stat st;
+    if (stat(config.folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        return FromErrno(ENOTDIR);
+    if (realpath(config.folder.c_str(), real) != nullptr)
+        config.folder = real;
+    else if (errno != ENOENT)
+        return FromErrno(errno);
     if (!IsOneLineText(config.folder))
         return E_INVALIDARG;
     auto* scheduler = new CronScheduler(config);

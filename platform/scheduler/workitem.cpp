@@ -194,7 +194,9 @@ HRESULT WorkItem::EntryLine(std::string* line) const {
 
 // The file goes first, so that cron never runs an entry without its item.
 HRESULT WorkItem::Store(const CronAccount& account, const std::string& line) {
-    int err = WriteWorkItemFile(file_, record_, account.uid);
+    int err = MakeFolders(config_.folder);
+    if (err == 0)
+        err = WriteWorkItemFile(file_, record_, account.uid);
     if (err != 0)
         return HRESULT_FROM_WIN32(ErrorFromErrno(err));
     HRESULT hr = SetCronEntry(config_, account.user, file_, line);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,8 +108,9 @@ bool ParseTrigger(Fields& f, TASK_TRIGGER* t) {
 } // namespace
 
 int WriteWorkItemFile(const std::string& path, const WorkItemRecord& record, uid_t owner) {
-    std::string temporary = path + ".new";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A name of its own: the console and the runner may write at once.
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
     int err = WriteAll(fd, Text(record));
@@ -140,11 +142,30 @@ bool ReadWorkItemFile(const std::string& path, WorkItemRecord* record) {
 }
 
 int UpdateWorkItemFile(const std::string& path, const WorkItemRecord& record) {
-    int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
+    return WriteWorkItemFile(path, record, geteuid());
+}
+
+bool ReadWorkItemAccount(const std::string& path, std::string* account) {
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (line.compare(0, 8, "Account=") == 0 && line.size() >= 9 && line.back() == '\r') {
+            *account = line.substr(8, line.size() - 9);
+            return true;
+        }
+    }
+    return false;
+}
+
+int MakeFolders(const std::string& path) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
         return errno;
-    int err = WriteAll(fd, Text(record));
-    if (close(fd) != 0 && err == 0)
-        err = errno;
-    return err;
+    return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }

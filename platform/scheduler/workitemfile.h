@@ -24,12 +24,21 @@ struct WorkItemRecord {
     int64_t logonSeen = 0;
 };
 
-// Written owner-only through a temporary file in the same folder, so that
-// cron never sees half a work item. 0, or the errno of the failing step.
+// Written owner-only through a temporary file of its own in the same folder,
+// renamed over the item, so that neither cron nor a killed writer ever leaves
+// half a work item. 0, or the errno of the failing step.
 int WriteWorkItemFile(const std::string& path, const WorkItemRecord& record, uid_t owner);
 
 // false when the file cannot be read or a line is not one of ours.
 bool ReadWorkItemFile(const std::string& path, WorkItemRecord* record);
 
-// Rewrites the file in place (the runner may not create files beside it).
+// The runner's rewrite of its item, whole as WriteWorkItemFile writes it.
 int UpdateWorkItemFile(const std::string& path, const WorkItemRecord& record);
+
+// The account of a work item whose file may be damaged: the first whole
+// "Account=" line. false when there is none.
+bool ReadWorkItemAccount(const std::string& path, std::string* account);
+
+// Creates every missing folder of path; each one readable by all, so that
+// an account's cron job can reach its own work item. 0 or an errno.
+int MakeFolders(const std::string& path);

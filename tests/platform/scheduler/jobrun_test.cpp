@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmpx.h>
@@ -209,6 +212,35 @@ TEST_F(Runner, ALogonTriggerRunsOncePerNewLogon) {
     std::remove((dir + "/ran.txt").c_str());
     EXPECT_EQ(RunInChild(dir + "/A.job", records), 0);
     EXPECT_FALSE(FileExists(dir + "/ran.txt")) << "the same logon again";
+}
+
+// The logon record is written as a new whole file renamed over the item, so
+// that a runner killed half way leaves the old item, never a cut one.
+TEST_F(Runner, TheLogonRecordReplacesTheItemWhole) {
+    item.trigger.TriggerType = TASK_EVENT_TRIGGER_AT_LOGON;
+    const std::string job = dir + "/A.job";
+    ASSERT_EQ(WriteWorkItemFile(job, item, geteuid()), 0);
+    const std::string records = dir + "/utmp";
+    FILE* file = std::fopen(records.c_str(), "wb");
+    AddLogin(file, USER_PROCESS, item.account.c_str(), 2000);
+    std::fclose(file);
+    struct stat before, after;
+    ASSERT_EQ(stat(job.c_str(), &before), 0);
+    const int held = open(job.c_str(), O_RDONLY);
+    EXPECT_EQ(RunInChild(job, records), 0);
+    ASSERT_EQ(stat(job.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+    struct stat old;
+    ASSERT_EQ(fstat(held, &old), 0);
+    EXPECT_EQ(old.st_size, before.st_size) << "the old item was cut";
+    close(held);
+    int entries = 0;
+    DIR* listing = opendir(dir.c_str());
+    while (dirent* e = readdir(listing))
+        entries += e->d_name[0] != '.';
+    closedir(listing);
+    EXPECT_EQ(entries, 4) << "A.job, cmd, utmp and ran.txt only";
 }
 
 TEST_F(Runner, AnItemOfAnotherAccountRunsNothing) {

@@ -6,6 +6,7 @@
 #include "platform/scheduler/widetext.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -293,7 +294,7 @@ TEST_F(WorkItemTest, ThroughTheCrontabProgram) {
     EXPECT_EQ(scheduler->Delete(u"KorvaneUpdateTask"), S_OK);
     EXPECT_FALSE(FileExists(tab));
     EXPECT_EQ(ReadWholeFile(env.root + "/calls"),
-              "-u root -l\n-u root -\n-u root -l\n-u root -r\n");
+              "-u root -l\n-u root -\n-u root -l\n-u root -l\n-u root -r\n-u root -l\n");
 
     WriteWholeFile(tab, "0 3 * * * /usr/bin/true\n");
     WriteWholeFile(script,
@@ -307,6 +308,91 @@ TEST_F(WorkItemTest, ThroughTheCrontabProgram) {
     EXPECT_TRUE(FAILED(SaveItem(scheduler, u"KorvaneUpdateTask", spec)));
     EXPECT_EQ(ReadWholeFile(tab), "0 3 * * * /usr/bin/true\n");
     EXPECT_FALSE(FileExists(env.JobFile("KorvaneUpdateTask")));
+}
+
+// A crontab program whose installs another writer overtakes: right after
+// each of the first `overtaken` installs, a writer that had read the crontab
+// before installs its own version (what it read plus a line of its own).
+std::string OvertakenCrontab(const std::string& root, int overtaken) {
+    const std::string tab = root + "/tab";
+    const std::string script = root + "/crontab";
+    WriteWholeFile(root + "/left", std::to_string(overtaken));
+    WriteWholeFile(script,
+                   "#!/bin/sh\n"
+                   "cd '" + root + "'\n"
+                   "for last; do :; done\n"
+                   "case \"$last\" in\n"
+                   "-l) [ -f tab ] && exec cat tab; echo \"no crontab for $2\" >&2; exit 1;;\n"
+                   "-) [ -f tab ] && cp tab before || : > before; cat > tab\n"
+                   "   left=$(cat left); [ \"$left\" -gt 0 ] || exit 0\n"
+                   "   echo $((left - 1)) > left\n"
+                   "   (cat before; echo \"# theirs $left\") > tab;;\n"
+                   "-r) exec rm tab;;\n"
+                   "esac\n",
+                   0755);
+    (void)tab;
+    return script;
+}
+
+TEST_F(WorkItemTest, AnInstallOvertakenByAnotherWriterIsRedone) {
+    env.config.spoolDir.clear();
+    env.config.crontabProgram = OvertakenCrontab(env.root, 2);
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(SaveItem(scheduler, u"KorvaneUpdateTask", spec), S_OK);
+    const std::string tab = ReadWholeFile(env.root + "/tab");
+    EXPECT_NE(tab.find("30 6 * * 0,1 "), std::string::npos) << tab;
+    EXPECT_NE(tab.find("# theirs 2\n"), std::string::npos) << tab;
+    EXPECT_NE(tab.find("# theirs 1\n"), std::string::npos) << tab;
+}
+
+TEST_F(WorkItemTest, AnInstallThatNeverHoldsIsAFailure) {
+    env.config.spoolDir.clear();
+    env.config.crontabProgram = OvertakenCrontab(env.root, 1000);
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(FAILED(SaveItem(scheduler, u"KorvaneUpdateTask", spec)));
+    EXPECT_FALSE(FileExists(env.JobFile("KorvaneUpdateTask")));
+    EXPECT_EQ(ReadWholeFile(env.root + "/tab").find("30 6 * * 0,1 "), std::string::npos);
+}
+
+// A work item cut short (a writer killed half way) is removed with its
+// entry, so that its name can be saved again.
+TEST_F(WorkItemTest, ADamagedItemCanStillBeDeleted) {
+    const std::string own = "0 3 * * * /usr/bin/true\n";
+    struct Case {
+        const char* what;
+        const char* cutAfter; // the file ends right after this text
+    };
+    const Case cases[] = {{"cut in a key", "\r\nBeginD"},
+                          {"cut in the begin date", "BeginDate=2026-1"},
+                          {"cut in the account", "Account=ro"},
+                          {"empty", ""}};
+    for (const Case& c : cases) {
+        PrivateScheduler fresh;
+        WriteWholeFile(fresh.SpoolFile("root"), own, 0600);
+        ITaskScheduler* s = fresh.Open();
+        ASSERT_TRUE(s);
+        ASSERT_EQ(SaveItem(s, u"KorvaneUpdateTask", spec), S_OK) << c.what;
+        const std::string job = fresh.JobFile("KorvaneUpdateTask");
+        std::string text = ReadWholeFile(job);
+        const size_t at = text.find(c.cutAfter);
+        ASSERT_NE(at, std::string::npos) << c.what;
+        text.resize(at + std::strlen(c.cutAfter));
+        WriteWholeFile(job, text, 0600);
+        EXPECT_EQ(s->Delete(u"KorvaneUpdateTask"), S_OK) << c.what;
+        EXPECT_FALSE(FileExists(job)) << c.what;
+        EXPECT_EQ(ReadWholeFile(fresh.SpoolFile("root")), own) << c.what;
+        EXPECT_EQ(SaveItem(s, u"KorvaneUpdateTask", spec), S_OK) << c.what;
+        s->Release();
+    }
+}
+
+TEST_F(WorkItemTest, TheFolderIsMadeOnlyByASave) {
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(EnumeratedNames(scheduler), "");
+    EXPECT_EQ(scheduler->Delete(u"KorvaneUpdateTask"), kFileNotFound);
+    EXPECT_FALSE(FileExists(env.Folder()));
+    ASSERT_EQ(SaveItem(scheduler, u"KorvaneUpdateTask", spec), S_OK);
+    EXPECT_EQ(EnumeratedNames(scheduler), "KorvaneUpdateTask.job");
 }
 
 } // namespace
