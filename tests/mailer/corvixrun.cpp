@@ -12,9 +12,12 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <map>
+#include <poll.h>
+#include <signal.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,13 +117,33 @@ void DenySockets() {
     ::syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, 0, &program);
 }
 
-[[noreturn]] void ExecChild(ChildPlan* plan, bool denySockets, int outFd, int errFd) {
+[[noreturn]] void ExecChild(ChildPlan* plan, const CorvixOptions& options, int outFd, int errFd) {
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
-    if (denySockets)
+    if (options.FileSizeLimit > 0) {
+        rlimit limit{rlim_t(options.FileSizeLimit), rlim_t(options.FileSizeLimit)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.DenySockets)
         DenySockets();
     ::execve(plan->Argv[0], plan->Argv.data(), plan->Envp.data());
     ::_exit(127);
+}
+
+// True when the status pipe has something (or has closed) before the limit.
+bool StatusWithin(int fd, std::chrono::steady_clock::time_point start, double limit) {
+    for (;;) {
+        double left = limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                                  .count();
+        if (left <= 0)
+            return false;
+        pollfd entry{fd, POLLIN, 0};
+        int ready = ::poll(&entry, 1, int(left * 1000) + 1);
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return true; // let the read decide
+    }
 }
 
 } // namespace
@@ -140,20 +163,25 @@ CorvixResult RunCorvix(const std::vector<std::string>& args, const CorvixOptions
     auto start = std::chrono::steady_clock::now();
     pid_t child = ::fork();
     if (child == 0)
-        ExecChild(&plan, options.DenySockets, outFd, errFd);
+        ExecChild(&plan, options, outFd, errFd);
     ::close(statusWrite);
     ::close(outFd);
     ::close(errFd);
     ExitStatusRecord record{};
     CorvixResult result;
-    if (::read(status[0], &record, sizeof record) == ssize_t(sizeof record))
+    bool inTime = StatusWithin(status[0], start, options.TimeLimit);
+    if (!inTime)
+        ::kill(child, SIGKILL);
+    else if (::read(status[0], &record, sizeof record) == ssize_t(sizeof record))
         result.Status = record.status;
     ::close(status[0]);
     int raw = 0;
     ::waitpid(child, &raw, 0);
     result.Seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(raw) || (WEXITSTATUS(raw) != (result.Status & 0xff)))
+    if (!inTime)
+        result.Status = kTimedOut;
+    else if (!WIFEXITED(raw) || (WEXITSTATUS(raw) != (result.Status & 0xff)))
         result.Status = -2000 - raw; // crashed, or the two statuses disagree
     result.Out = ReadWholeFile(outputs.Join("out"));
     result.Err = ReadWholeFile(outputs.Join("err"));

@@ -16,7 +16,11 @@ struct CorvixOptions {
     std::map<std::string, std::string> Environment; // added to the test's own
     bool DenySockets = false;                       // the child cannot create sockets
     bool NoArguments = false;                       // argc 1: the program name alone
+    double TimeLimit = 150;  // seconds; then the child is killed and Status is kTimedOut
+    long FileSizeLimit = 0;  // bytes any file of the child may reach; 0: no limit
 };
+
+constexpr int kTimedOut = -3000;
 
 // Body, subject "s", sender a@x, recipient b@x and the loopback server at port,
 // then the extra arguments.

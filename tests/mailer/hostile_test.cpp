@@ -32,6 +32,8 @@ Script Opening(Script::Start start, const std::string& greeting = "") {
     return s;
 }
 
+const std::string kTooLong = "Reply too long: over 1000 lines";
+
 const Lines kData = {"DATA", "From: a@x", "From-Addr: a@x", "Subject: s"};
 
 std::string InfoLine(const std::string& err) {
@@ -130,11 +132,36 @@ TEST(Hostile, Peers) {
          303,
          shown,
          {"HELO me", "QUIT"}},
+        // A reply line longer than the line buffer is still one line.
+        {"greeting line of 3000 characters",
+         Greeting("220 " + std::string(3000, 'g') + "\r\n"),
+         {},
+         0,
+         "",
+         {"HELO me", "MAIL FROM:<a@x>"}},
+        {"HELO reply with a line of 1500 characters",
+         Greeting("220 hi\r\n", {{"HELO", "250-" + std::string(1500, 'h') + "\r\n250 ok\r\n"}}),
+         {},
+         0,
+         "",
+         {"HELO me", "MAIL FROM:<a@x>"}},
+        {"refusal in one line of 1500 characters",
+         Greeting("220 hi\r\n", {{"MAIL", "550 " + std::string(1500, 'm') + "\r\n"}}),
+         {},
+         303,
+         "550 " + std::string(1500, 'm'),
+         {"HELO me", "MAIL FROM:<a@x>", "QUIT"}},
         {"endless continuation lines",
          Greeting("220 hi\r\n", {{"HELO", "250-x\r\n", ScriptRule::kFlood}}),
          {},
-         317,
-         "",
+         301,
+         kTooLong,
+         {"HELO me", "QUIT"}},
+        {"reply line that never ends",
+         Greeting("220 hi\r\n", {{"HELO", "250-", ScriptRule::kEndlessLine}}),
+         {},
+         301,
+         kTooLong,
          {"HELO me", "QUIT"}},
         {"QUIT refused after success",
          Greeting("220 hi\r\n", {{"QUIT", "500 eh\r\n"}}),

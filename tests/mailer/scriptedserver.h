@@ -11,8 +11,9 @@ struct ScriptRule {
     std::string Prefix; // a client line starting with this gets Reply
     std::string Reply;  // raw bytes, "\r\n" included
     // After the reply: nothing, close, continuation lines for ever (every
-    // DelayMs), or a byte every 100 ms however the client ends.
-    enum Action { kNone, kClose, kFlood, kTrickle } Then = kNone;
+    // DelayMs), a byte every 100 ms however the client ends, or a line that
+    // never ends (1000 bytes every DelayMs).
+    enum Action { kNone, kClose, kFlood, kTrickle, kEndlessLine } Then = kNone;
     int DelayMs = 0;
 };
 
