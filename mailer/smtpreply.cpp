@@ -2,8 +2,10 @@
 #include "mailer/nettick.h"
 #include "mailer/smtpsession.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 
 int SmtpTimeout = 45;
 
@@ -38,17 +40,11 @@ int SmtpExpect(int code, int classBase, const char* reply) {
 
 namespace {
 
-// Appends the line after "\r\n" when it is not the first; cut at size - 1.
-void StoreReplyLine(char* reply, size_t size, size_t* used, const char* line, bool first) {
-    const char* parts[2] = {first ? "" : "\r\n", line};
-    for (const char* part : parts) {
-        size_t room = size - 1 - *used;
-        size_t length = std::strlen(part);
-        if (length > room)
-            length = room;
-        std::memcpy(reply + *used, part, length);
-        *used += length;
-    }
+// Appends the text, cut at size - 1.
+void StoreReplyText(char* reply, size_t size, size_t* used, const char* text) {
+    size_t length = std::min(std::strlen(text), size - 1 - *used);
+    std::memcpy(reply + *used, text, length);
+    *used += length;
     reply[*used] = '\0';
 }
 
@@ -57,26 +53,46 @@ int ExchangeLost() {
     return kSmtpExchangeFailed;
 }
 
+int ReplyTooLong() {
+    std::string info = "Reply too long: over " + std::to_string(kSmtpReplyLineLimit) + " lines";
+    SetMailError(kMailWrongResponse, info.c_str());
+    return kSmtpExchangeFailed;
+}
+
 } // namespace
 
 int SmtpReadReply(BufferedSocket* connection, char* reply, size_t size, int timeout) {
     // The whole reply, not only each line, is bounded: a peer that sends
-    // continuation lines for ever must not hold the sender.
+    // continuation lines for ever must not hold the sender. A line longer
+    // than the line buffer comes in pieces; each counts against the bound.
     const uint64_t limitMs = uint64_t(timeout) * 1000;
     const uint64_t start = NetTickMs();
     char line[1023];
     size_t used = 0;
     reply[0] = '\0';
+    int code = 0;
+    bool goesOn = false; // the line is a continuation line
+    bool inLine = false; // the last piece filled the buffer: the line goes on
     for (int count = 0;; ++count) {
         uint64_t spent = NetTickMs() - start;
-        if (count >= kSmtpReplyLineLimit || (timeout > 0 && spent >= limitMs))
+        if (timeout > 0 && spent >= limitMs)
             return ExchangeLost();
+        if (count >= kSmtpReplyLineLimit)
+            return ReplyTooLong();
         int left = timeout > 0 ? static_cast<int>((limitMs - spent + 999) / 1000) : 0;
         if (ReadSocketLine(connection, line, sizeof line, left) == nullptr)
             return ExchangeLost();
-        StoreReplyLine(reply, size, &used, line, count == 0);
-        int code = ParseReplyCode(line);
-        if (code == kSmtpExchangeFailed || !IsContinuationLine(line))
+        bool first = !inLine;
+        inLine = std::strlen(line) == sizeof line - 1;
+        StoreReplyText(reply, size, &used, first && count > 0 ? "\r\n" : "");
+        StoreReplyText(reply, size, &used, line);
+        if (first) {
+            code = ParseReplyCode(line);
+            if (code == kSmtpExchangeFailed)
+                return code;
+            goesOn = IsContinuationLine(line);
+        }
+        if (!inLine && !goesOn)
             return code;
     }
 }

@@ -9,7 +9,8 @@
 
 // Seconds for the connect, each line sent and each reply line; tests shorten it.
 extern int SmtpTimeout;
-// A reply that goes on longer than this many lines fails like a silent peer.
+// A reply that goes on longer than this many lines (a line longer than the
+// line buffer counting once per piece) fails with 301, its info saying why.
 constexpr int kSmtpReplyLineLimit = 1000;
 constexpr size_t kSmtpReplySize = 2048;
 // What an exchange returns when it failed (317 or 301 is then the last error).
@@ -30,6 +31,7 @@ bool IsReplyInRange(int code, int classBase);
 int SmtpExpect(int code, int classBase, const char* reply);
 int SmtpTransaction(BufferedSocket* connection, const MailSendData* data);
 int SendFileAsData(const char* path, BufferedSocket* connection, bool dataMode);
-// One line without its line feed; a line that fills the buffer comes in pieces.
-char* ReadFileLine(TextReader* file, char* buffer, int size);
+// One line without its line feed, its length (NULs included) in *length; a
+// line that fills the buffer comes in pieces.
+char* ReadFileLine(TextReader* file, char* buffer, int size, size_t* length);
 int SmtpQuit(BufferedSocket* connection, bool skipQuit);
