@@ -1,9 +1,11 @@
 #include "mailer/base64.h"
 #include "mailer/compose.h"
+#include "mailer/mimeparam.h"
 #include "mailer/textfile.h"
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -14,23 +16,23 @@ const char* BaseName(const char* path) {
 
 bool WritePartHeader(const char* boundary, const char* name, FILE* message) {
     std::string header = std::string("\n--") + boundary +
-                         "\nContent-Type: application/octet-stream;\n\tname=\"" + name +
-                         "\"\nContent-Transfer-Encoding: base64\nContent-Disposition: "
-                         "attachment;\n\tfilename=\"" +
-                         name + "\"\n\n";
+                         "\nContent-Type: application/octet-stream;\n\t" + NameParameter(name) +
+                         "\nContent-Transfer-Encoding: base64\nContent-Disposition: "
+                         "attachment;\n\t" +
+                         FileNameParameter(name) + "\n\n";
     return WriteText(message, header.c_str(), header.size());
 }
 
 } // namespace
 
 int WriteAttachmentPart(const char* boundary, const char* attachment, FILE* message) {
-    FILE* file = std::fopen(attachment, "rb");
-    if (file != nullptr && IsFolder(fileno(file))) {
-        std::fclose(file);
-        file = nullptr;
-    }
-    if (file == nullptr)
+    int fd = OpenRegularFile(attachment);
+    FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0)
+            ::close(fd);
         return -1;
+    }
     WritePartHeader(boundary, BaseName(attachment), message);
     // 57 bytes make one line of 76 characters.
     unsigned char block[57];

@@ -1,6 +1,8 @@
 #include "mailer/compose.h"
 
 #include "mailer/base64.h"
+#include "mailer/headerfold.h"
+#include "mailer/mailcharset.h"
 #include "mailer/mailerror.h"
 #include "mailer/textfile.h"
 
@@ -33,19 +35,17 @@ void MakeTempFileName(char* path) {
 
 namespace {
 
+bool WriteLine(FILE* file, const std::string& line) {
+    return WriteText(file, line.c_str(), line.size()) && WriteText(file, "\n");
+}
+
 bool WriteHeader(FILE* file, const char* name, const char* value) {
-    return WriteText(file, name) && WriteText(file, ": ") && WriteText(file, value) &&
-           WriteText(file, "\n");
+    return WriteLine(file, FoldHeaderText(std::string(name) + ": " + value));
 }
 
 // "Name: first,second,...": no blank after the commas.
 bool WriteAddressList(FILE* file, const char* name, const char* const* list) {
-    if (!WriteText(file, name) || !WriteText(file, ": "))
-        return false;
-    for (size_t i = 0; list[i] != nullptr; ++i)
-        if ((i > 0 && !WriteText(file, ",")) || !WriteText(file, list[i]))
-            return false;
-    return WriteText(file, "\n");
+    return WriteLine(file, AddressListHeader(name, list));
 }
 
 bool HasEntries(const char* const* list) {
@@ -55,7 +55,7 @@ bool HasEntries(const char* const* list) {
 bool WriteHeaders(FILE* file, const MailSendData* data) {
     bool ok = WriteHeader(file, "From", data->FromExt != nullptr ? data->FromExt : data->From) &&
               WriteHeader(file, "From-Addr", data->From) &&
-              WriteHeader(file, "Subject", data->Subject);
+              WriteLine(file, SubjectHeader(data->Subject));
     if (ok && data->ReplyTo != nullptr)
         ok = WriteHeader(file, "Reply-To", data->ReplyTo);
     if (ok && data->ErrorsTo != nullptr)
@@ -64,7 +64,7 @@ bool WriteHeaders(FILE* file, const MailSendData* data) {
         ok = WriteHeader(file, "Sender", data->Sender);
     ok = ok && WriteAddressList(file, "To", data->To);
     for (size_t i = 0; ok && data->Tags != nullptr && data->Tags[i] != nullptr; ++i)
-        ok = WriteText(file, data->Tags[i]) && WriteText(file, "\n");
+        ok = WriteLine(file, FoldHeaderText(data->Tags[i]));
     if (ok && HasEntries(data->Cc))
         ok = WriteAddressList(file, "Cc", data->Cc);
     ok = ok && WriteText(file, "MIME-Version: 1.0\n") && WriteText(file, "X-Mailer: \n");
@@ -79,27 +79,28 @@ bool IsMultipart(const MailSendData* data) {
     return (data->Flags & MailFlagHtml) != 0 || HasEntries(data->Attachments);
 }
 
-bool WriteContentStart(FILE* file, const MailSendData* data) {
-    if (!IsMultipart(data))
-        return WriteText(file, "\n");
-    std::string frame =
-        std::string("Content-Type: multipart/mixed;\n\tboundary=\"") + data->Boundary + "\"\n\n" +
-        "This is a multi-part message in MIME format.\n\n--" + data->Boundary +
-        "\nContent-Type: " + ((data->Flags & MailFlagHtml) ? "text/html" : "text/plain") +
-        ";\n\tcharset=\"iso-8859-1\"\nContent-Transfer-Encoding: 7bit\n\n";
-    return WriteText(file, frame.c_str(), frame.size());
+// A UTF-8 body is declared as such; any other keeps the Latin-1 label of
+// old, and a plain message without a frame has no label but for UTF-8.
+bool WriteContentStart(FILE* file, const MailSendData* data, TextKind body) {
+    const bool utf8 = body == TextKind::kUtf8;
+    const std::string text = std::string(";\n\tcharset=\"") + CharsetOf(body) +
+                             "\"\nContent-Transfer-Encoding: " + (utf8 ? "8bit" : "7bit") + "\n\n";
+    std::string start = utf8 ? "Content-Type: text/plain" + text : "\n";
+    if (IsMultipart(data))
+        start = std::string("Content-Type: multipart/mixed;\n\tboundary=\"") + data->Boundary +
+                "\"\n\n" + "This is a multi-part message in MIME format.\n\n--" + data->Boundary +
+                "\nContent-Type: " + ((data->Flags & MailFlagHtml) ? "text/html" : "text/plain") +
+                text;
+    return WriteText(file, start.c_str(), start.size());
 }
 
-// 0, 305 when the body cannot be opened, 304 when the message cannot be written.
-int CopyBody(FILE* file, const MailSendData* data) {
-    TextReader body;
-    if (!body.Open(data->BodyFile))
-        return kMailFileOpen;
+// Line by line as read, by length: NUL bytes go too.
+bool CopyBody(FILE* file, TextReader* body) {
     char piece[2047];
-    while (body.ReadLine(piece, sizeof piece) != nullptr)
-        if (!WriteText(file, piece))
-            return kMailFileCreate;
-    return 0;
+    for (size_t length; (length = body->ReadLine(piece, sizeof piece)) > 0;)
+        if (!WriteText(file, piece, length))
+            return false;
+    return true;
 }
 
 bool WriteContentEnd(FILE* file, const MailSendData* data) {
@@ -116,12 +117,16 @@ int ComposeMessage(const char* path, const MailSendData* data) {
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr)
         return SetMailError(kMailFileCreate, path);
+    // Only a regular file is a body; its text decides the label in front of it.
+    TextReader body;
+    bool opened = body.Open(data->BodyFile);
     int result = 0;
-    if (!WriteHeaders(file, data) || !WriteContentStart(file, data))
+    if (!WriteHeaders(file, data))
         result = kMailFileCreate;
-    if (result == 0)
-        result = CopyBody(file, data);
-    if (result == 0 && !WriteContentEnd(file, data))
+    else if (!opened)
+        result = kMailFileOpen;
+    else if (!WriteContentStart(file, data, KindOfFile(body.Handle())) || !CopyBody(file, &body) ||
+             !WriteContentEnd(file, data))
         result = kMailFileCreate;
     if (std::fclose(file) != 0 && result == 0)
         result = kMailFileCreate;

@@ -66,13 +66,13 @@ class LineBatch {
 
 } // namespace
 
-char* ReadFileLine(TextReader* file, char* buffer, int size) {
-    if (file->ReadLine(buffer, size) == nullptr)
+char* ReadFileLine(TextReader* file, char* buffer, int size, size_t* length) {
+    *length = file->ReadLine(buffer, size);
+    if (*length == 0)
         return nullptr;
-    size_t length = std::strlen(buffer);
-    if (length > 0 && buffer[length - 1] == '\n')
-        buffer[length - 1] = '\0';
-    else if (length == size_t(size - 1))
+    if (buffer[*length - 1] == '\n')
+        buffer[--*length] = '\0';
+    else if (*length == size_t(size - 1))
         file->SkipLineFeed(); // a line that just fills the buffer is still one line
     return buffer;
 }
@@ -83,11 +83,15 @@ int SendFileAsData(const char* path, BufferedSocket* connection, bool dataMode) 
         return SetMailError(kMailFileOpen, path);
     LineBatch batch(connection);
     char line[1024];
-    while (ReadFileLine(&file, line + 1, 1023) != nullptr) {
+    size_t length;
+    // By length, not as C strings: a body may hold NUL bytes.
+    while (ReadFileLine(&file, line + 1, 1023, &length) != nullptr) {
         char* start = line + 1;
-        if (dataMode && *start == '.')
+        if (dataMode && length > 0 && *start == '.') {
             *--start = '.';
-        if (!batch.Add(start, std::strlen(start)))
+            ++length;
+        }
+        if (!batch.Add(start, length))
             return SetMailError(kMailSocketTimeout, nullptr);
     }
     file.Close();

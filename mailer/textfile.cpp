@@ -12,16 +12,22 @@ TextReader::~TextReader() {
 
 bool TextReader::Open(const char* path) {
     Close();
-    fd_ = ::open(path, O_RDONLY | O_CLOEXEC);
+    fd_ = OpenRegularFile(path);
     position_ = length_ = 0;
-    if (fd_ >= 0 && IsFolder(fd_))
-        Close();
     return fd_ >= 0;
 }
 
-bool IsFolder(int fd) {
+int OpenRegularFile(const char* path) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
     struct stat status;
-    return ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 void TextReader::Close() {
@@ -60,7 +66,7 @@ int TextReader::Get() {
     return c;
 }
 
-char* TextReader::ReadLine(char* buffer, int size) {
+size_t TextReader::ReadLine(char* buffer, int size) {
     int stored = 0;
     while (stored < size - 1) {
         int c = Get();
@@ -70,10 +76,8 @@ char* TextReader::ReadLine(char* buffer, int size) {
         if (c == '\n')
             break;
     }
-    if (stored == 0)
-        return nullptr;
     buffer[stored] = '\0';
-    return buffer;
+    return size_t(stored);
 }
 
 bool TextReader::SkipLineFeed() {

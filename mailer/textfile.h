@@ -13,10 +13,13 @@ class TextReader {
     TextReader& operator=(const TextReader&) = delete;
     ~TextReader();
 
+    // Only a regular file opens: see OpenRegularFile.
     bool Open(const char* path);
     void Close();
-    // As fgets: up to size - 1 characters, the line feed kept; null at the end.
-    char* ReadLine(char* buffer, int size);
+    int Handle() const { return fd_; }
+    // As fgets: up to size - 1 characters, the line feed kept and a NUL
+    // after them; returns how many, 0 at the end. The line may hold NULs.
+    size_t ReadLine(char* buffer, int size);
     // Consumes a line feed waiting next; true when there was one.
     bool SkipLineFeed();
 
@@ -30,8 +33,10 @@ class TextReader {
     size_t length_ = 0;
 };
 
-// A folder opens on this system but cannot be read as a file.
-bool IsFolder(int fd);
+// A descriptor for reading a regular file, or -1. Anything else (a folder, a
+// FIFO, a device) is refused without blocking: a FIFO with no writer would
+// hold the open for ever, a device may never end.
+int OpenRegularFile(const char* path);
 
 // Writes the text with every line feed stored as carriage return and line feed.
 bool WriteText(FILE* file, const char* text, size_t length);

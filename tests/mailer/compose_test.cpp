@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <sys/stat.h>
@@ -150,17 +151,69 @@ TEST_F(Compose, Failures) {
     EXPECT_EQ(ComposeMessage("", m.Ready()), kMailFileCreate);
 }
 
-// A folder opens on this system but holds no text: as a body it is a file
-// that cannot be opened, as an attachment it is left out.
-TEST_F(Compose, FoldersAreNotFiles) {
+// Only a regular file is read: a folder holds no text, a FIFO without a
+// writer would block the open, a device may never end. As a body each is a
+// file that cannot be opened, as an attachment it is left out.
+TEST_F(Compose, OnlyRegularFilesAreRead) {
     std::string folder = dir.Join("folder");
     ::mkdir(folder.c_str(), 0700);
+    std::string fifo = dir.Join("fifo");
+    ::mkfifo(fifo.c_str(), 0600);
     std::string path = dir.Join("message");
-    Message asBody(folder);
-    EXPECT_EQ(ComposeMessage(path.c_str(), asBody.Ready()), kMailFileOpen);
-    Message m(dir.File("body.txt", "text\n"));
-    m.Attachments = {folder.c_str(), nullptr};
-    EXPECT_EQ(Run(m).find("application/octet-stream"), std::string::npos);
+    for (const std::string& special :
+         {folder, fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(special);
+        Message asBody(special);
+        EXPECT_EQ(ComposeMessage(path.c_str(), asBody.Ready()), kMailFileOpen);
+        Message m(dir.File("body.txt", "text\n"));
+        m.Attachments = {special.c_str(), nullptr};
+        EXPECT_EQ(Run(m).find("application/octet-stream"), std::string::npos);
+    }
+}
+
+// Header lines that fit stay as they are, however long; one character more
+// and the line is folded, at commas between addresses and at blanks in a
+// subject, into lines a reader unfolds back to the text given.
+TEST_F(Compose, HeaderLinesFoldOnlyWhenTooLong) {
+    for (size_t length : {998u, 999u, 3000u}) {
+        SCOPED_TRACE(length);
+        std::string to = "To: ";
+        std::vector<std::string> addresses;
+        while (to.size() + 30 < length) {
+            addresses.push_back("rcpt" + std::to_string(addresses.size()) + "@x.test");
+            to += (addresses.size() > 1 ? "," : "") + addresses.back();
+        }
+        addresses.push_back(std::string(length - to.size() - 3, 'p') + "@x");
+        to += "," + addresses.back();
+        std::string subject = "Subject: ";
+        while (subject.size() < length)
+            subject += "word ";
+        subject.resize(length);
+        std::string subjectText = subject.substr(9);
+
+        Message m(dir.File("body.txt", "b\n"));
+        m.To.clear();
+        for (const std::string& a : addresses)
+            m.To.push_back(a.c_str());
+        m.To.push_back(nullptr);
+        m.Data.Subject = subjectText.c_str();
+        std::string text = Run(m);
+        std::string head = text.substr(0, text.find("\r\n\r\n") + 2);
+        size_t longest = 0;
+        for (size_t at = 0, end; (end = head.find("\r\n", at)) != std::string::npos; at = end + 2)
+            longest = std::max(longest, end - at);
+        if (length <= 998) {
+            EXPECT_EQ(longest, length);
+        } else {
+            EXPECT_LE(longest, 78u);
+        }
+        // Unfolded: the subject's breaks were put before its own blanks; the
+        // addresses got a blank after their comma.
+        std::string unfolded = std::regex_replace(head, std::regex(",\r\n "), ",");
+        unfolded = std::regex_replace(unfolded, std::regex("\r\n "), " ");
+        EXPECT_NE(unfolded.find("\r\n" + subject + "\r\n"), std::string::npos);
+        EXPECT_NE(unfolded.find("\r\n" + to + "\r\n"), std::string::npos);
+    }
 }
 
 TEST(MailDate, ZoneTexts) {

@@ -133,8 +133,8 @@ void DenySockets() {
 // True when the status pipe has something (or has closed) before the limit.
 bool StatusWithin(int fd, std::chrono::steady_clock::time_point start, double limit) {
     for (;;) {
-        double left = limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                                  .count();
+        double left =
+            limit - std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (left <= 0)
             return false;
         pollfd entry{fd, POLLIN, 0};

@@ -16,8 +16,8 @@ struct CorvixOptions {
     std::map<std::string, std::string> Environment; // added to the test's own
     bool DenySockets = false;                       // the child cannot create sockets
     bool NoArguments = false;                       // argc 1: the program name alone
-    double TimeLimit = 150;  // seconds; then the child is killed and Status is kTimedOut
-    long FileSizeLimit = 0;  // bytes any file of the child may reach; 0: no limit
+    double TimeLimit = 150; // seconds; then the child is killed and Status is kTimedOut
+    long FileSizeLimit = 0; // bytes any file of the child may reach; 0: no limit
 };
 
 constexpr int kTimedOut = -3000;

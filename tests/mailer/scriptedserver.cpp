@@ -88,7 +88,8 @@ void ScriptedServer::Answer(int client, const std::string& line, bool* open) {
         *open = false;
     while (rule->Then == ScriptRule::kFlood && !stop_ && SendAll(client, "250-more\r\n"))
         ::usleep(useconds_t(rule->DelayMs) * 1000);
-    while (rule->Then == ScriptRule::kEndlessLine && !stop_ && SendAll(client, std::string(1000, 'x')))
+    while (rule->Then == ScriptRule::kEndlessLine && !stop_ &&
+           SendAll(client, std::string(1000, 'x')))
         ::usleep(useconds_t(rule->DelayMs) * 1000);
     while (rule->Then == ScriptRule::kTrickle && !stop_ && SendAll(client, "x")) {
         ::usleep(100000);

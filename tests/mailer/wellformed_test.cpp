@@ -43,11 +43,11 @@ std::string Words(size_t length) {
     return text.substr(0, length);
 }
 
-const std::string kUtf8Text = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE2\x80\x94 \xE2\x9C\x93 "
-                              "\xF0\x9F\x93\xA7 \xE6\x97\xA5\xE6\x9C\xAC";
-const std::string kLatin1Text = "Gr\xFC\xDF" "e\n";
-const std::string kNulText("a\0b\nsecond\0line\n\0\n", 19);
-const std::string kUtf16Text("\xFF\xFEG\0r\0\xFC\0\xDF\0" "e\0\n\0", 14);
+const std::string kUtf8Text = "Gr\u00FC\u00DFe aus K\u00F6ln \u2014 \u2713 \U0001F4E7 \u65E5\u672C";
+const std::string kLatin1Word = "Gr\xFC\xDF\x65"; // the same greeting in Latin-1
+const std::string kLatin1Text = kLatin1Word + "\n";
+const std::string kNulText("a\0b\nsecond\0line\n\0\n", 18);
+const std::string kUtf16Text("\xFF\xFEG\0r\0\xFC\0\xDF\0\x65\0\n\0", 14);
 const char* const kLatin1 = "iso-8859-1";
 
 const Case kCases[] = {
@@ -70,8 +70,8 @@ const Case kCases[] = {
      kLatin1,
      {{"we\"ird\nX-Injected: yes", "one"},
       {"back\\slash \"quoted\".txt", "two"},
-      {"Gr\xC3\xBC\xC3\x9F" "e.txt", "3"},
-      {"Gr\xFC\xDF" "e.txt", "4"},
+      {"Gr\u00FC\u00DFe.txt", "3"},
+      {kLatin1Word + ".txt", "4"},
       {"tab\tand\rreturn", "5"},
       {std::string(200, 'n') + "\xC3\xA9", "6"}}},
     {"UTF-8 body and subject", kUtf8Text, kUtf8Text + "\nline two\n", "utf-8", {}},
@@ -113,8 +113,16 @@ class WellFormed : public ::testing::Test {
         return path;
     }
     std::vector<std::string> Args(const Case& c) {
-        std::vector<std::string> args{"-b", BodyPath(c), "-s", c.subject, "-f", "kv@here", "-X",
-                                      "127.0.0.1", "-P", std::to_string(peer.Port())};
+        std::vector<std::string> args{"-b",
+                                      BodyPath(c),
+                                      "-s",
+                                      c.subject,
+                                      "-f",
+                                      "kv@here",
+                                      "-X",
+                                      "127.0.0.1",
+                                      "-P",
+                                      std::to_string(peer.Port())};
         for (int n = 0; n < c.to; ++n)
             args.insert(args.end(), {"-r", Address("rcpt", n)});
         for (int n = 0; n < c.cc; ++n)
