@@ -100,7 +100,8 @@ std::string QuoteArgument(const std::string& value) {
 }
 
 std::string CommandLineArgument(const std::string& value) {
-    if (value.find_first_of(" \t\"") == std::string::npos)
+    // Bare, an empty value would be no argument at all and move every later one.
+    if (!value.empty() && value.find_first_of(" \t\"") == std::string::npos)
         return value;
     return QuoteArgument(value);
 }

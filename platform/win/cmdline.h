@@ -17,8 +17,8 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // gives the value back as one argument.
 std::string QuoteArgument(const std::string& value);
 
-// The value as it stands when it holds no blank, tab or quote (an empty value
-// included); otherwise QuoteArgument of it.
+// The value as it stands when it is not empty and holds no blank, tab or
+// quote; otherwise QuoteArgument of it (an empty value gives "\"\"").
 std::string CommandLineArgument(const std::string& value);
 
 // "program arguments" with one blank between them; a program name that holds

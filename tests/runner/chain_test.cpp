@@ -5,6 +5,7 @@
 #include "platform/win/cmdline.h"
 #include "progdir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -82,6 +83,39 @@ TEST_F(Chain, AgentGetsExactlyTheCommandLineWithHardValues) {
     int exitCode = -1;
     EXPECT_EQ(ReadExitCode(dir.file("kv.log").c_str(), &exitCode), 0);
     EXPECT_EQ(dir.read("report.html").find("p\\\"w"), std::string::npos);
+}
+
+// Each mail value is one argument of the agent, whatever it holds: an empty
+// one must not let "25" pass for the server or the password for a destination.
+TEST_F(Chain, EveryMailValueIsOneArgumentEmptyOnesIncluded) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> values; // server, sender, destinations..., user, password
+    } cases[] = {
+        {"all empty", {"", "", "", "", ""}},
+        {"empty between others", {"mail.x.example", "", "", "b@x.example", "", "pw"}},
+        {"blanks, quotes, backslashes",
+         {"mail host", "\"kv\" <kv@x.example>", "c:\\dir\\", "quote\\\"in", "DOM\\u", "\\"}},
+    };
+    const int actions[] = {ActionMail};
+    store.SetActions(1, actions);
+    for (const Case& c : cases) {
+        const std::vector<const char*>& v = c.values;
+        std::vector<const char*> dests(v.begin() + 2, v.end() - 2);
+        store.SetSmtpServer(v[0], 25);
+        store.SetMailAddresses(v[1], static_cast<int>(dests.size()), dests.data());
+        store.SetSmtpAuth(AuthLogin, v[v.size() - 2], v.back());
+        WriteJobs();
+        EXPECT_EQ(RunNow(), 0u) << c.name;
+        std::vector<std::string> expected = {"a_mail", v[0], "25", v[1]};
+        expected.insert(expected.end(), dests.begin(), dests.end());
+        expected.insert(expected.end(), {"-mauth", "2", v[v.size() - 2], v.back(), "-r"});
+        std::vector<std::string> args = Lines(dir.read("agent-args"));
+        auto at = std::find(args.begin(), args.end(), "a_mail");
+        ASSERT_LE(expected.size(), static_cast<size_t>(args.end() - at)) << c.name;
+        EXPECT_EQ(std::vector<std::string>(at, at + expected.size()), expected) << c.name;
+        ExpectJobFilesIntact();
+    }
 }
 
 TEST_F(Chain, RunnerStatusIsTheAgents) {

@@ -65,7 +65,9 @@ TEST_F(JobFiles, MailPieceWithoutAuthenticationOrDestinations) {
     store.SetSmtpServer("", 25);
     store.SetMailAddresses("", 0, nullptr);
     std::string line = BuildAgentCommandLine(store, kService);
-    EXPECT_NE(line.find(" -sd 5/3/2001 -a a_mail  25  -r \"/prog\""), std::string::npos) << line;
+    // The empty server and sender stay arguments of their own.
+    EXPECT_NE(line.find(" -sd 5/3/2001 -a a_mail \"\" 25 \"\" -r \"/prog\""), std::string::npos)
+        << line;
     EXPECT_EQ(line.find("-mauth"), std::string::npos);
 }
 

@@ -51,6 +51,7 @@ const char* const kValues[] = {
     "trailing \\",
     "\\\\server\\share",
     "mixed \\\" \\\\\" end\\\\",
+    "",
 };
 
 TEST(CommandLine, QuotedValuesComeBackUnchanged) {
@@ -63,9 +64,10 @@ TEST(CommandLine, QuotedValuesComeBackUnchanged) {
 }
 
 TEST(CommandLine, ArgumentsWithoutBlanksOrQuotesStayAsTheyAre) {
-    for (const char* value : {"plain", "C:\\dir\\", "a&b|c<d>", "%TEMP%", ""})
+    for (const char* value : {"plain", "C:\\dir\\", "a&b|c<d>", "%TEMP%"})
         EXPECT_EQ(CommandLineArgument(value), value);
     EXPECT_EQ(CommandLineArgument("a b"), "\"a b\"");
+    EXPECT_EQ(CommandLineArgument(""), "\"\"");
     EXPECT_EQ(QuoteArgument(""), "\"\"");
 }
 
