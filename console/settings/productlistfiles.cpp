@@ -24,20 +24,6 @@ int WriteList(const char* fileName, const char* title, const std::vector<prodinf
     return out.Commit();
 }
 
-// Takes the nine fields of a list line into product: false when a field is
-// missing or the id is 0 or not a number.
-bool ParseListLine(const char* line, prodinfo& product) {
-    std::string extra;
-    if (ParseProductLine(product, line) != 0 || !TrimmedProductField(9, line, extra))
-        return false;
-    // The ninth field loses its line end but keeps the blanks before it.
-    std::size_t size = std::strlen(extra.c_str());
-    if (size > 0 && extra[size - 1] == '\n')
-        --size;
-    CopyCut(extra.c_str(), size, product.extra, sizeof product.extra);
-    return true;
-}
-
 // The listing written on each load of the known list; nothing reads it. It
 // lies next to the list file.
 void WriteListing(const char* listFile, const std::vector<prodinfo>& list) {
@@ -60,7 +46,7 @@ int ReadList(const char* fileName, std::vector<prodinfo>& list, bool writeListin
     in.Next(line, length);
     while (in.Next(line, length)) {
         prodinfo product{};
-        if (!ParseListLine(line, product))
+        if (ParseListLine(product, line) != 0)
             return 1;
         list.push_back(product);
     }

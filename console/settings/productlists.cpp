@@ -58,6 +58,20 @@ int ParseProductLine(prodinfo& product, const char* line) {
     return id == 0 ? 1 : 0;
 }
 
+int ParseListLine(prodinfo& product, const char* line) {
+    if (int result = ParseProductLine(product, line))
+        return result;
+    std::string extra;
+    if (!TrimmedProductField(9, line, extra))
+        return 9;
+    // The ninth field loses its line end but keeps the blanks before it.
+    std::size_t size = std::strlen(extra.c_str());
+    if (size > 0 && extra[size - 1] == '\n')
+        --size;
+    CopyCut(extra.c_str(), size, product.extra, sizeof product.extra);
+    return 0;
+}
+
 namespace {
 
 // The next line of the source without its line end: false at the end of the
@@ -92,8 +106,9 @@ int CopyProductLines(TextLineReader& in, TextFileWriter& out) {
     while (NextSourceLine(in, line, result)) {
         if (line == ProductListEndMarker)
             break;
+        // Checked as the list reader will read it, so a copy that succeeds loads.
         prodinfo scratch{};
-        if (int result = ParseProductLine(scratch, line.c_str()))
+        if (int result = ParseListLine(scratch, line.c_str()))
             return result;
         out.Write(line.data(), line.size());
         out.Write("\n");

@@ -24,12 +24,17 @@ enum CopyProductListResult {
 // id of 0 or one that is not a number. Fields are cut at their capacity.
 int ParseProductLine(prodinfo& product, const char* line);
 
+// The whole product line as the list files hold it: ParseProductLine, then
+// the ninth field into extra without its line end. 0, the result of
+// ParseProductLine, or 9 when the ninth field is missing.
+int ParseListLine(prodinfo& product, const char* line);
+
 // Field n of a product line with the blanks around it removed, into field:
 // false when the line has fewer fields.
 bool TrimmedProductField(int n, const char* line, std::string& field);
 
-// Copies the first line of source and its checked product lines into
-// destination. The destination is replaced only when the whole copy
+// Copies the first line of source and its product lines, each checked by
+// ParseListLine, into destination. The destination is replaced only when the whole copy
 // succeeded. Returns 0, a CopyProductListResult, or the nonzero result of
-// ParseProductLine for the first bad product line.
+// ParseListLine for the first bad product line.
 int CopyProductList(const char* source, const char* destination);

@@ -216,6 +216,9 @@ TEST(CopyProductList, FailuresLeaveTheOldListWhole) {
         int result;
     } cases[] = {
         {"seven fields", ProdsTxt({kProducts[0], "104|Acme|Name|1|Web Server|en|Linux"}), 8},
+        // The list reader refuses a line without its ninth field.
+        {"eight fields", ProdsTxt({kProducts[0], "104|Acme|Name|1|Web Server|en|Linux|2.4"}), 9},
+        {"blank line", ProdsTxt({kProducts[0], ""}), 1},
         {"id 0", ProdsTxt({"0|Acme|Name|1|Web Server|en|Linux|2.4|"}), 1},
         {"no source", "", CopyInputFailed},
         {"no begin marker", Crlf({"title", "101|a|b|c|d|en|f|g|"}), CopyNoBeginMarker},
@@ -247,8 +250,9 @@ TEST(CopyProductList, EdgesThatSucceed) {
         std::string copied;
     } cases[] = {
         {"line of 999",
-         Crlf({"t", kBegin, "1|a|b|c|d|en|f|g" + std::string(983, 'x')}),
-         Crlf({"t", "1|a|b|c|d|en|f|g" + std::string(983, 'x')})},
+         Crlf({"t", kBegin, "1|a|b|c|d|en|f|g|" + std::string(982, 'x')}),
+         Crlf({"t", "1|a|b|c|d|en|f|g|" + std::string(982, 'x')})},
+        {"empty ninth field", Crlf({"t", kBegin, "7|a|b|c|d|en|f|g|"}), Crlf({"t", "7|a|b|c|d|en|f|g|"})},
         {"no end marker", Crlf({"t", kBegin, kProducts[0]}), Crlf({"t", kProducts[0]})},
         {"no products", Crlf({"t", kBegin, kEnd}), Crlf({"t"})},
     };
@@ -258,6 +262,9 @@ TEST(CopyProductList, EdgesThatSucceed) {
         EXPECT_EQ(0, CopyProductList(dir.File("prods.txt").c_str(), dir.File("k.txt").c_str()))
             << c.name;
         EXPECT_EQ(c.copied, dir.Read("k.txt")) << c.name;
+        // A copy that succeeds is a list that loads.
+        kvdatahandler store;
+        EXPECT_EQ(0, store.ReadKnownProducts(dir.File("k.txt").c_str())) << c.name;
     }
     TestDir dir;
     dir.Write("prods.txt", ProdsTxt(kProducts));
