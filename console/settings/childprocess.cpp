@@ -30,8 +30,8 @@ bool PollProcess(PROCESS_INFORMATION& process, DWORD& exitStatus) {
     if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT)
         return false;
     DWORD status;
-    if (GetExitCodeProcess(process.hProcess, &status))
-        exitStatus = status;
+    // A failed wait is a failure, never the status the caller started with.
+    exitStatus = GetExitCodeProcess(process.hProcess, &status) ? status : kWaitFailedStatus;
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     return true;

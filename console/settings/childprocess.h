@@ -13,6 +13,6 @@ int StartProcess(const char* program,
                  PROCESS_INFORMATION& process);
 
 // false at once while the process runs (exitStatus untouched); true when it
-// has ended (or the wait failed), with the exit status stored and both
-// handles released: the record is not polled again.
+// has ended, with the exit status stored (kWaitFailedStatus when the wait
+// failed) and both handles released: the record is not polled again.
 bool PollProcess(PROCESS_INFORMATION& process, DWORD& exitStatus);

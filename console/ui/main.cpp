@@ -11,12 +11,14 @@
 #include "console/ui/velkglobals.h"
 #include "console/ui/velkmain.h"
 #include "platform/win/exitstatus.h"
+#include "platform/win/process.h"
 
 // Built before main runs, in this order, and destroyed in the reverse order.
 kvdatahandler DataHandler;
 kvloghandler ConsoleLog("velk.log", nullptr);
 
 int main(int argc, char** argv) {
+    RestoreChildSignal();
     ConsoleArgc = argc;
     ConsoleArgv = argv;
     try {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <set>
@@ -26,6 +27,7 @@ struct ProcessObject {
     int statusFd = -1;
     bool ended = false;
     DWORD status = 0;
+    DWORD waitError = ERROR_SUCCESS; // set when the wait itself failed
     int openHandles = 2;
 };
 
@@ -73,7 +75,12 @@ bool Reap(ProcessObject& p, bool block) {
     } while (r < 0 && errno == EINTR);
     if (r == 0)
         return false;
-    p.status = r == p.pid ? StatusFromRecords(p, waitStatus) : 0;
+    // A wait that failed (say, SIGCHLD ignored: the system reaped the child
+    // itself) tells nothing of the status: it must not pass for a success.
+    if (r == p.pid)
+        p.status = StatusFromRecords(p, waitStatus);
+    else
+        p.waitError = ErrorFromErrno(errno);
     p.ended = true;
     close(p.statusFd);
     p.statusFd = -1;
@@ -131,9 +138,18 @@ int PrepareDescriptors(posix_spawn_file_actions_t& actions, int writeFd, BOOL in
 int Spawn(const std::string& path,
           std::vector<std::string>& args,
           BOOL inheritHandles,
+          DWORD creationFlags,
           const char* currentDirectory,
           int writeFd,
           pid_t& pid) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A group of its own, so that the caller can signal the child and all it
+    // starts at once.
+    if (creationFlags & CREATE_NEW_PROCESS_GROUP) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     int childFd = PrepareDescriptors(actions, writeFd, inheritHandles);
@@ -142,8 +158,9 @@ int Spawn(const std::string& path,
     std::vector<std::string> env = ChildEnvironment(childFd);
     std::vector<char*> argv = Pointers(args);
     std::vector<char*> envp = Pointers(env);
-    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    int rc = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     return rc;
 }
 
@@ -158,6 +175,13 @@ BOOL Fail(DWORD code) {
     return FALSE;
 }
 
+DWORD WaitResult(const ProcessObject& p) {
+    if (p.waitError == ERROR_SUCCESS)
+        return WAIT_OBJECT_0;
+    SetLastError(p.waitError);
+    return WAIT_FAILED;
+}
+
 } // namespace
 
 BOOL CreateProcessA(const char* applicationName,
@@ -165,7 +189,7 @@ BOOL CreateProcessA(const char* applicationName,
                     void*,
                     void*,
                     BOOL inheritHandles,
-                    DWORD,
+                    DWORD creationFlags,
                     void* environment,
                     const char* currentDirectory,
                     const STARTUPINFOA*,
@@ -185,7 +209,7 @@ BOOL CreateProcessA(const char* applicationName,
     // The write end must survive the exec; the read end stays with us.
     fcntl(fds[1], F_SETFD, 0);
     pid_t pid = -1;
-    int rc = Spawn(path, args, inheritHandles, currentDirectory, fds[1], pid);
+    int rc = Spawn(path, args, inheritHandles, creationFlags, currentDirectory, fds[1], pid);
     close(fds[1]);
     if (rc != 0) {
         close(fds[0]);
@@ -210,13 +234,13 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
     }
     if (milliseconds == INFINITE) {
         Reap(*p, true);
-        return WAIT_OBJECT_0;
+        return WaitResult(*p);
     }
     struct timespec start {};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
         if (Reap(*p, false))
-            return WAIT_OBJECT_0;
+            return WaitResult(*p);
         struct timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
         long elapsed = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
@@ -230,7 +254,10 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
     ProcessObject* p = ProcessOf(process);
     if (!p || !exitCode)
         return Fail(ERROR_INVALID_HANDLE);
-    *exitCode = Reap(*p, false) ? p->status : STILL_ACTIVE;
+    bool ended = Reap(*p, false);
+    if (ended && p->waitError != ERROR_SUCCESS)
+        return Fail(p->waitError);
+    *exitCode = ended ? p->status : STILL_ACTIVE;
     return TRUE;
 }
 
@@ -251,9 +278,16 @@ BOOL CloseHandle(HANDLE handle) {
 
 DWORD WaitAndRelease(PROCESS_INFORMATION& process) {
     WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = 0;
+    DWORD status = kWaitFailedStatus;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
     return status;
+}
+
+void RestoreChildSignal() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGCHLD, &action, nullptr);
 }

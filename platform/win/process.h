@@ -25,7 +25,8 @@ struct STARTUPINFOA {
 
 // Starts the program of commandLine (or applicationName, when given, as the
 // file to run). With inheritHandles FALSE the child gets only its standard
-// streams. environment must be null: every caller passes its own. Returns
+// streams. CREATE_NEW_PROCESS_GROUP puts the child into a process group of
+// its own (its id is the child's); other creation flags are ignored. environment must be null: every caller passes its own. Returns
 // FALSE with the last error set when the program is not found or cannot run.
 BOOL CreateProcessA(const char* applicationName,
                     const char* commandLine,
@@ -40,16 +41,25 @@ BOOL CreateProcessA(const char* applicationName,
 
 // WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT while it runs after
 // the given milliseconds (0 never blocks, INFINITE waits), WAIT_FAILED for a
-// handle that is not a process.
+// handle that is not a process or when the system's wait for it failed.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 
-// The full exit status, or STILL_ACTIVE while the process runs.
+// The full exit status, or STILL_ACTIVE while the process runs; FALSE with
+// the last error set when the wait for it failed.
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 
 // Releases a process or thread handle. A process whose handles are all closed
 // while it runs goes on running.
 BOOL CloseHandle(HANDLE handle);
 
+// The status that stands for a process whose end could not be waited for.
+constexpr DWORD kWaitFailedStatus = 0xFFFFFFFFu;
+
 // Waits without a time limit for a started process, then releases both of its
-// handles; returns its exit status.
+// handles; returns its exit status, or kWaitFailedStatus when the wait failed.
 DWORD WaitAndRelease(PROCESS_INFORMATION& process);
+
+// Sets SIGCHLD back to its default. A parent may hand it on ignored, and then
+// the system reaps children itself and every wait for one fails: each program
+// that waits for children calls this first.
+void RestoreChildSignal();

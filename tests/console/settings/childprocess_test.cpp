@@ -3,6 +3,7 @@
 #include "testdir.h"
 
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -33,6 +34,21 @@ TEST(ChildProcess, StatusOfAnotherProgram) {
     PROCESS_INFORMATION pi{};
     ASSERT_EQ(StartProcess("false", "", SW_MINIMIZE, pi), 0);
     EXPECT_EQ(PollToEnd(pi), 1u);
+}
+
+// A wait that fails (SIGCHLD ignored: the system reaped the child) ends the
+// polling as a failure, not with the status the caller started with.
+TEST(ChildProcess, FailedWaitIsNoSuccess) {
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGCHLD, &ignore, &old);
+    PROCESS_INFORMATION pi{};
+    ASSERT_EQ(StartProcess("false", "", SW_MINIMIZE, pi), 0);
+    DWORD status = 0;
+    while (!PollProcess(pi, status))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(status, kWaitFailedStatus);
+    sigaction(SIGCHLD, &old, nullptr);
 }
 
 TEST(ChildProcess, ProgramNotFound) {

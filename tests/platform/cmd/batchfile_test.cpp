@@ -119,4 +119,24 @@ TEST(CmdProgram, RunsSlashCFileWithFullStatus) {
     EXPECT_EQ(RunCmd("job.bat", dir.path()), 1u);
 }
 
+// A parent that ignores SIGCHLD hands that on through exec: the system then
+// reaps the children itself and a wait for one fails.
+TEST(CmdProgram, KeepsTheStatusWhenStartedWithChildSignalIgnored) {
+    TempDir dir;
+    struct Case {
+        std::string command;
+        DWORD status;
+    } cases[] = {{kHelper + " report 301", 301}, {kHelper + " exit 7", 7}};
+    for (const Case& c : cases) {
+        dir.write("job.bat", "@echo off\r\n" + c.command + "\r\n");
+        std::string line = "/bin/bash -c \"trap '' CHLD; exec " + std::string(KV_PROG_DIR) +
+                           "/cmd /c job.bat\"";
+        STARTUPINFOA si{sizeof(STARTUPINFOA), 0, 0};
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessA(
+            nullptr, line.c_str(), nullptr, nullptr, TRUE, 0, nullptr, dir.path().c_str(), &si, &pi));
+        EXPECT_EQ(WaitAndRelease(pi), c.status) << c.command;
+    }
+}
+
 } // namespace

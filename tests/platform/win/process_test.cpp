@@ -4,6 +4,7 @@
 #include "tempdir.h"
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -63,6 +64,25 @@ TEST(Process, ExitStatusesAcrossTheLayer) {
         ASSERT_TRUE(child.started) << c.arguments;
         EXPECT_EQ(child.Finish(), c.expected) << c.arguments;
     }
+}
+
+// With SIGCHLD ignored the system reaps the child itself: the wait fails and
+// must not report the status 0 of a success.
+TEST(Process, FailedWaitIsAFailure) {
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGCHLD, &ignore, &old);
+    Child waited("exit 7");
+    ASSERT_TRUE(waited.started);
+    EXPECT_EQ(WaitForSingleObject(waited.pi.hProcess, INFINITE), WAIT_FAILED);
+    DWORD status = 0;
+    EXPECT_FALSE(GetExitCodeProcess(waited.pi.hProcess, &status));
+    EXPECT_EQ(WaitAndRelease(waited.pi), kWaitFailedStatus);
+    RestoreChildSignal();
+    Child after("exit 7");
+    ASSERT_TRUE(after.started);
+    EXPECT_EQ(after.Finish(), 7u);
+    sigaction(SIGCHLD, &old, nullptr);
 }
 
 TEST(Process, ArgumentsArriveSplitAsTheRuntimeSplits) {
