@@ -1,8 +1,12 @@
 #include "console/settings/textfile.h"
 
+#include "console/settings/leftovers.h"
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,10 +36,32 @@ bool TextLineReader::Next(const char*& line, std::size_t& length) {
 
 namespace {
 
+// Tries at a temporary file when another save's clean-up takes a new one away
+// before it is locked.
+constexpr int kTemporaryTries = 5;
+
 mode_t CurrentUmask() {
     mode_t mask = umask(0);
     umask(mask);
     return mask;
+}
+
+// A new temporary file for target, locked for as long as lockFd stays open so
+// that no other save takes it for a leftover; -1 when none can be made.
+int LockedTemporary(const std::string& target, std::string& name, int& lockFd) {
+    for (int i = 0; i < kTemporaryTries; ++i) {
+        name = target + ".XXXXXX";
+        int fd = mkstemp(name.data());
+        if (fd < 0)
+            break;
+        struct stat st {};
+        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0 &&
+            (lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0)) >= 0)
+            return fd;
+        close(fd);
+    }
+    name.clear();
+    return -1;
 }
 
 } // namespace
@@ -46,12 +72,11 @@ TextFileWriter::TextFileWriter(const char* fileName, mode_t mode, bool durable)
     // opened for writing.
     if (access(fileName, F_OK) == 0 && access(fileName, W_OK) != 0)
         return;
-    temporary_ = target_ + ".XXXXXX";
-    int fd = mkstemp(temporary_.data());
-    if (fd < 0) {
-        temporary_.clear();
+    // Saves killed between writing and renaming left their files behind.
+    RemoveLeftoverTemporaries(target_);
+    int fd = LockedTemporary(target_, temporary_, lockFd_);
+    if (fd < 0)
         return;
-    }
     if (fchmod(fd, mode & ~CurrentUmask()) != 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
         close(fd);
         Discard();
@@ -71,6 +96,13 @@ void TextFileWriter::Discard() {
         unlink(temporary_.c_str());
         temporary_.clear();
     }
+    ReleaseLock();
+}
+
+void TextFileWriter::ReleaseLock() {
+    if (lockFd_ >= 0)
+        close(lockFd_);
+    lockFd_ = -1;
 }
 
 void TextFileWriter::Write(const char* text) {
@@ -120,6 +152,7 @@ int TextFileWriter::Commit() {
     file_ = nullptr;
     if (ok && std::rename(temporary_.c_str(), target_.c_str()) == 0) {
         temporary_.clear();
+        ReleaseLock();
         return 0;
     }
     Discard();

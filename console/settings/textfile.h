@@ -27,7 +27,9 @@ class TextLineReader {
 };
 
 // Writes a file whole or not at all: the lines go into a temporary file next
-// to the target, which replaces the target only when every write succeeded.
+// to the target ("<target>.XXXXXX", locked while in use), which replaces the
+// target only when every write succeeded. Each new writer first removes the
+// temporary files of its target that a killed save left behind.
 class TextFileWriter {
   public:
     // mode is the permission of the new file before the umask applies. A
@@ -47,10 +49,12 @@ class TextFileWriter {
 
   private:
     void Discard();
+    void ReleaseLock();
 
     std::string target_;
     std::string temporary_;
     FILE* file_ = nullptr;
+    int lockFd_ = -1;
     bool failed_ = false;
     bool durable_;
 };

@@ -1,14 +1,18 @@
 #include "console/settings/kvdatahandler.h"
+#include "console/settings/textfile.h"
 
 #include "filesizelimit.h"
 #include "storesnapshot.h"
 #include "testdir.h"
 
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -297,4 +301,65 @@ TEST(SettingsFile, FailedWriteKeepsTheOldFileWhole) {
     for (auto& entry : std::filesystem::directory_iterator(dir.Path()))
         entries += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(1u, entries) << "no temporary file is left behind";
+}
+
+namespace {
+
+std::vector<std::string> TemporariesOf(const TestDir& dir, const std::string& name) {
+    std::vector<std::string> found;
+    for (auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        std::string file = entry.path().filename().string();
+        if (file.size() == name.size() + 7 && file.compare(0, name.size() + 1, name + ".") == 0)
+            found.push_back(file);
+    }
+    return found;
+}
+
+// A save of target killed between writing its temporary file and renaming it.
+void KilledSave(const std::string& target) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        TextFileWriter out(target.c_str(), 0600);
+        out.Write("half a file\n");
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+} // namespace
+
+// Killed saves leave "kv.txt.XXXXXX" (and the like of the list files); the
+// next save of the same file removes them, and nothing else: not another
+// file's, not a name of another shape, not a link, not a save under way.
+TEST(SettingsFile, NextSaveRemovesLeftoversOfKilledSavesOnly) {
+    TestDir dir;
+    for (const char* name : {"kv.txt", "knowprods.txt"})
+        KilledSave(dir.File(name));
+    ASSERT_EQ(1u, TemporariesOf(dir, "kv.txt").size());
+    ASSERT_EQ(1u, TemporariesOf(dir, "knowprods.txt").size());
+    const std::string killed = TemporariesOf(dir, "kv.txt")[0];
+    const std::vector<std::string> others = {
+        "kv.txt.AbC12", "kv.txt.AbC1234", "kv.txt.ab-def", "kv.txt.bak", "xkv.txt.Q1w2E3"};
+    for (const std::string& name : others)
+        dir.Write(name, "keep");
+    dir.Write("victim", "precious");
+    ASSERT_EQ(0, symlink(dir.File("victim").c_str(), dir.File("kv.txt.Link01").c_str()));
+    TextFileWriter live(dir.File("kv.txt").c_str(), 0600); // another console saving
+    live.Write("whole\n");
+
+    auto store = Defaults();
+    ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+    EXPECT_FALSE(dir.Exists(killed));
+    EXPECT_EQ(3u, TemporariesOf(dir, "kv.txt").size()) << "the link, ab-def and the save under way";
+    EXPECT_EQ(1u, TemporariesOf(dir, "knowprods.txt").size()) << "another file's stays";
+    for (const std::string& name : others)
+        EXPECT_EQ("keep", dir.Read(name)) << name;
+    EXPECT_EQ("precious", dir.Read("victim"));
+    EXPECT_EQ(0, live.Commit());
+    EXPECT_EQ("whole\r\n", dir.Read("kv.txt"));
+
+    ASSERT_EQ(0, store->WriteKnownProducts(dir.File("knowprods.txt").c_str()));
+    EXPECT_TRUE(TemporariesOf(dir, "knowprods.txt").empty());
 }
