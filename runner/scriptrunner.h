@@ -4,6 +4,7 @@
 // through the command interpreter named by "comspec", deletes "tmp.bat" and
 // returns the interpreter's exit status. Nothing is printed.
 
+#include "console/settings/plainbatch.h"
 #include "platform/win/wintypes.h"
 
 #include <string>
@@ -13,19 +14,25 @@ constexpr int RunnerNoArgument = 1;
 constexpr int RunnerCommandFileUnreadable = 2;
 constexpr int RunnerCannotRun = -1;
 
-extern const char* const TemporaryBatchName;
-
-// Starts "program arguments" without inherited handles, waits for its end and
-// returns its exit status; -1 when it cannot be started.
+// Starts "program arguments" without inherited handles, in a process group of
+// its own, waits for its end and returns its exit status; -1 when it cannot
+// be started.
 int RunAndWait(const char* program, const char* arguments, WORD showMode);
 
-// The whole run for the arguments of main.
+// The whole run for the arguments of main. A leftover batch file of a run that
+// was killed goes first; SIGTERM, SIGHUP and SIGINT end the run as
+// termination.h says.
 int RunScript(int argc, char** argv);
 
 // The command file's bytes as text mode reads them (a carriage return before
 // a line feed dropped); false when it cannot be opened.
 bool ReadCommandFile(const char* name, std::string& text);
 
-// Creates (or truncates) the batch file readable and writable by its owner
-// only: "echo off", a line end, and the command line without one.
+// Creates the batch file new, readable and writable by its owner only, after
+// removing whatever stood at name (a link is removed, never followed):
+// "echo off", a line end, and the command line without one. Returns the open
+// descriptor, which holds the file's flock, or -1 with nothing left behind.
+int CreatePlainBatch(const char* name, const std::string& commandLine);
+
+// CreatePlainBatch, closed at once.
 bool WritePlainBatch(const char* name, const std::string& commandLine);

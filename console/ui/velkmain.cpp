@@ -1,6 +1,7 @@
 #include "console/ui/velkmain.h"
 
 #include "console/settings/consoleglobals.h"
+#include "console/settings/plainbatch.h"
 #include "console/settings/taskscheduler.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/messages.h"
@@ -45,6 +46,8 @@ TKVConsole::TKVConsole(TComponent* Owner) : TForm(Owner) {
                            GroupBoxMonthly};
     std::copy(boxes, boxes + 6, ScheduleBoxes);
     ReadStartDirectory();
+    // The plain command line of a run that was killed outright.
+    RemoveLeftoverBatch(TemporaryBatchName);
     ComputeInstallationKey(InstallationKey);
     LoadFlags = 0;
 

@@ -4,7 +4,10 @@
 #include "progdir.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +91,56 @@ TEST_F(Runner, CommandFileOfAnyLength) {
          at = line.find(" argument", at + 1))
         expected += line.substr(at + 1, line.find(' ', at + 1) - at - 1) + "\n";
     EXPECT_EQ(dir.read("seen"), expected);
+}
+
+// A link planted at "tmp.bat" would take the plain command line, passwords
+// and all, wherever it points; a job run by root could overwrite any file.
+TEST_F(Runner, TemporaryBatchIsNeverWrittenThroughALink) {
+    dir.writeScript(kHelper + " copy seen tmp.bat");
+    for (bool dangling : {false, true}) {
+        std::string target = dir.file(dangling ? "not-there" : "victim");
+        if (!dangling)
+            dir.write("victim", "precious");
+        ASSERT_EQ(symlink(target.c_str(), dir.file("tmp.bat").c_str()), 0);
+        EXPECT_EQ(Tiskel(" scriptdata"), 0u) << dangling;
+        EXPECT_EQ(dir.read("seen").substr(0, 4), "600\n") << dangling;
+        EXPECT_FALSE(dir.exists("not-there")) << dangling;
+        if (!dangling) {
+            EXPECT_EQ(dir.read("victim"), "precious");
+        }
+        EXPECT_FALSE(dir.exists("tmp.bat")) << dangling;
+    }
+}
+
+// A run killed outright leaves "tmp.bat"; the next runner removes it before
+// anything else, also when it stops at once. A file that a live run holds
+// stays: its interpreter may not have read it yet.
+TEST_F(Runner, LeftoverBatchGoesFirst) {
+    struct Case {
+        const char* arguments;
+        DWORD status;
+    } cases[] = {{"", DWORD(RunnerNoArgument)},
+                 {" missing-scriptdata", DWORD(RunnerCommandFileUnreadable)}};
+    for (const Case& c : cases) {
+        dir.write("tmp.bat", "echo off\r\nkorvane -qh \"userid=u&password=secret\"");
+        EXPECT_EQ(Tiskel(c.arguments), c.status) << c.arguments;
+        EXPECT_FALSE(dir.exists("tmp.bat")) << c.arguments;
+    }
+    dir.write("tmp.bat", "held");
+    int fd = open(dir.file("tmp.bat").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    EXPECT_EQ(Tiskel(""), DWORD(RunnerNoArgument));
+    EXPECT_EQ(dir.read("tmp.bat"), "held");
+    close(fd);
+}
+
+// Started by a parent that ignores SIGCHLD, the runner still hands on the
+// status of what it ran.
+TEST_F(Runner, KeepsTheStatusWhenStartedWithChildSignalIgnored) {
+    dir.writeScript(kHelper + " report 301");
+    EXPECT_EQ(dir.run("/bin/bash -c \"trap '' CHLD; exec " + dir.file("tiskel") + " scriptdata\""),
+              301u);
+    EXPECT_FALSE(dir.exists("tmp.bat"));
 }
 
 TEST(RunnerPieces, CommandFileIsReadInTextMode) {

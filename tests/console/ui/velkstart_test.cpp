@@ -54,6 +54,14 @@ TEST_F(VelkStartTest, FirstStartWritesDefaultsAndReportsAllFourFailures) {
     EXPECT_EQ(KVConsole->Console->ActivePageIndex(), 0);
 }
 
+// A run killed outright left its plain command line, passwords included.
+TEST_F(VelkStartTest, StartRemovesTheBatchFileOfAKilledRun) {
+    UseScheduler(false);
+    WriteFile(file("tmp.bat"), "echo off\r\nkorvane -qh \"userid=u&password=secret\"");
+    CreateWindows();
+    EXPECT_FALSE(fs::exists(file("tmp.bat")));
+}
+
 TEST_F(VelkStartTest, ReadableFilesGiveNoDialogs) {
     WriteFile(file("knowprods.txt"), kProductList);
     WriteFile(file("handledprods.txt"), "Handled product list\n");

@@ -1,0 +1,17 @@
+#include "console/settings/plainbatch.h"
+
+#include "console/settings/leftovers.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char* const TemporaryBatchName = "tmp.bat";
+
+void RemoveLeftoverBatch(const char* name) {
+    struct stat st {};
+    // A run never writes through a link: one standing there is no run's.
+    if (lstat(name, &st) == 0 && S_ISLNK(st.st_mode))
+        unlink(name);
+    else
+        RemoveUnheldFile(name);
+}

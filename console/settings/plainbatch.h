@@ -1,0 +1,13 @@
+#pragma once
+// "tmp.bat", the batch file the script runner writes for one run: it holds
+// the plain agent command line, passwords included, and must not outlive the
+// run. A live run holds an exclusive flock on its file from creation to
+// removal; a file nobody holds is the leftover of a run that was killed.
+
+// The name of the batch file, in the program directory.
+extern const char* const TemporaryBatchName;
+
+// Removes a leftover at name: a regular file that no live run holds, or a
+// symbolic link. A file of another account that cannot be opened, and
+// anything else, stays.
+void RemoveLeftoverBatch(const char* name);
