@@ -4,10 +4,11 @@
 // script runner on it.
 //
 // Every value reaches the agent as exactly one argument, unchanged, under the
-// C runtime's splitting: the pieces that are always quoted stay quoted (with
-// quotes and backslashes escaped inside), a bare value is quoted only when it
-// holds a blank, a tab or a quote. A value without any of these and without
-// backslashes gives the bytes of the plain format. There is no length limit.
+// C runtime's splitting, an empty one included: the pieces that are always
+// quoted stay quoted (with quotes and backslashes escaped inside), a bare
+// value is quoted only when it is empty or holds a blank, a tab or a quote. A
+// value that is not empty and has none of these nor a backslash gives the
+// bytes of the plain format. There is no length limit.
 
 #include "console/settings/kvdatahandler.h"
 
