@@ -55,9 +55,12 @@ int LockedTemporary(const std::string& target, std::string& name, int& lockFd) {
         if (fd < 0)
             break;
         struct stat st {};
-        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0 &&
-            (lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0)) >= 0)
+        bool locked = flock(fd, LOCK_EX) == 0;
+        bool linked = fstat(fd, &st) == 0 && st.st_nlink > 0;
+        if (locked && linked && (lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0)) >= 0)
             return fd;
+        if (linked)
+            unlink(name.c_str());
         close(fd);
     }
     name.clear();
