@@ -143,6 +143,12 @@ struct TUiTexts {
     std::string LocalSysScheduleDetail;
     std::string AccountScheduleTitle;
     std::string AccountScheduleDetail;
+    std::string ScheduleMonthDayDetail;
+    std::string ScheduleDailyDaysDetail;
+    std::string ScheduleWeekDayDetail;
+    std::string ScheduleStartDetail;
+    std::string ScheduleProgramDirDetail;
+    std::string ScheduleAccountReachDetail;
     std::string NewProducts;
     std::string TestMailSent;
     std::string ResetQuestion;

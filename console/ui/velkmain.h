@@ -5,6 +5,7 @@
 // console's loading at start-up.
 
 #include "console/settings/kvdatahandler.h"
+#include "console/ui/schedulecheck.h"
 #include "platform/browser/cppwebbrowser.h"
 #include "platform/eltree/eltree.h"
 #include "platform/vcl/buttons.h"
@@ -240,6 +241,12 @@ class TKVConsole : public TForm {
 
     void ReportSchedulerFailure(unsigned char enabled);
     void ReportCreationFailure(bool localSystem);
+    ScheduleProblem CheckSchedule(int type,
+                                  const StoredSchedule& schedule,
+                                  const TASK_TRIGGER& trigger,
+                                  const std::string& command,
+                                  unsigned char setAccount);
+    void ReportScheduleProblem(const ScheduleProblem& problem, bool localSystem);
 
     void RunningPanelStart();
     void RunningPanelStep();

@@ -4,6 +4,7 @@
 #include "console/settings/taskscheduler.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/messages.h"
+#include "console/ui/schedulecheck.h"
 #include "console/ui/scheduletrigger.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
@@ -121,6 +122,8 @@ void TKVConsole::RadioButtonOtherClick(TObject*) {
         control->SetEnabled(true);
 }
 
+// The schedule is checked whole before the working work item is deleted:
+// one that cannot be saved leaves the old one in place.
 int TKVConsole::ApplySchedule() {
     StoredSchedule schedule = ReadSchedule();
     bool reachable = false;
@@ -141,15 +144,25 @@ int TKVConsole::ApplySchedule() {
         return -1;
     }
     unsigned char setAccount = CurrentOs.platformid == 2 ? 1 : 0;
+    int type = RadioGroupSchedType->ItemIndex();
+    TASK_TRIGGER trigger = BuildScheduleTrigger(type, schedule);
+    const std::string command = std::string(StartDir) + "/" + kAgentBatch;
+    bool localSystem = schedule.user == "localsys";
+    if (schedule.enabled != 0) {
+        ScheduleProblem problem = CheckSchedule(type, schedule, trigger, command, setAccount);
+        if (problem.field != ScheduleField::None) {
+            ReportScheduleProblem(problem, localSystem);
+            SchedulerRelease();
+            return E_INVALIDARG;
+        }
+    }
     if (WorkItemListed())
         DeleteWorkItem(kWorkItemName);
     if (schedule.enabled == 0) {
         SchedulerRelease();
         return 0;
     }
-    TASK_TRIGGER trigger = BuildScheduleTrigger(RadioGroupSchedType->ItemIndex(), schedule);
-    std::u16string wideCommand = Utf8ToUtf16(std::string(StartDir) + "/" + kAgentBatch);
-    bool localSystem = schedule.user == "localsys";
+    std::u16string wideCommand = Utf8ToUtf16(command);
     std::u16string user = localSystem ? std::u16string() : Utf8ToUtf16(schedule.user);
     std::u16string password = Utf8ToUtf16(schedule.password);
     HRESULT result = CreateWorkItem(kWorkItemName,
@@ -163,6 +176,43 @@ int TKVConsole::ApplySchedule() {
         ReportCreationFailure(localSystem);
     SchedulerRelease();
     return result;
+}
+
+ScheduleProblem TKVConsole::CheckSchedule(int type,
+                                          const StoredSchedule& schedule,
+                                          const TASK_TRIGGER& trigger,
+                                          const std::string& command,
+                                          unsigned char setAccount) {
+    ScheduleProblem problem = CheckScheduleTrigger(type, schedule, trigger, EditDOM->Text());
+    if (problem.field == ScheduleField::None)
+        problem = CheckProgramDirectory(StartDir, command);
+    if (problem.field == ScheduleField::None && setAccount != 0)
+        problem = CheckScheduleAccount(schedule.user == "localsys" ? "" : schedule.user,
+                                       StartDir,
+                                       trigger.TriggerType == TASK_EVENT_TRIGGER_AT_LOGON);
+    return problem;
+}
+
+// The two account problems are the creation failures' own; every other one
+// names its field, which the page then shows.
+void TKVConsole::ReportScheduleProblem(const ScheduleProblem& problem, bool localSystem) {
+    if (problem.field == ScheduleField::LocalSystem || problem.field == ScheduleField::Account) {
+        ReportCreationFailure(localSystem);
+        return;
+    }
+    ShowMessageDialog(MsgError, UiTexts.AccountScheduleTitle, problem.detail);
+    Console->SetActivePageIndex(3);
+    TWinControl* field = nullptr;
+    if (problem.field == ScheduleField::MonthDay)
+        field = EditDOM;
+    else if (problem.field == ScheduleField::DailyDays)
+        field = CheckBoxMonday;
+    else if (problem.field == ScheduleField::WeekDay)
+        field = ComboBoxDOW;
+    else if (problem.field == ScheduleField::AccountReach)
+        field = EditUser;
+    if (field != nullptr && field->CanFocus())
+        field->SetFocus();
 }
 
 void TKVConsole::ReportSchedulerFailure(unsigned char enabled) {

@@ -295,7 +295,7 @@ void TKVConsole::LoadSchedule(kvdatahandler& store, TDateTime fallback) {
         EditPassword->SetText("");
     } else {
         RadioButtonOther->SetChecked(true);
-        EditUser->SetText(account);
+        EditUser->SetText(user); // account names are case-sensitive here
         EditPassword->SetText(password);
     }
     EnableScheduleControls();

@@ -4,7 +4,15 @@
 
 #include "consolefixture.h"
 
+#include "console/ui/scheduletrigger.h"
+#include "platform/scheduler/spawn.h"
+#include "platform/scheduler/widetext.h"
 #include "platform/scheduler/workitemfile.h"
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -133,6 +141,7 @@ TEST_F(VelkScheduleTest, UnreachableSchedulerFailsWithAMessageOnlyWhenEnabled) {
 }
 
 TEST_F(VelkScheduleTest, LocalSystemRefusedTurnsThePageToAnotherAccount) {
+    w->CheckBoxFriday->SetChecked(true);
     Enable(3);
     w->SaveToSettings(DataHandler);
     SchedulerConfig config = CurrentSchedulerConfig();
@@ -179,6 +188,220 @@ TEST_F(VelkScheduleTest, EnableControlsFollowTheBoxAndTheAccount) {
     EXPECT_TRUE(w->GroupBoxHourly->Visible());
     w->Console->SetActivePageIndex(3);
     EXPECT_TRUE(SaveFormAsPng(*w, PicturePath("main-scheduling-enabled")));
+}
+
+// A schedule that cannot be saved is found before anything is deleted: the
+// working work item and its entry stay, and the message names the field.
+TEST_F(VelkScheduleTest, AScheduleThatCannotBeSavedKeepsTheWorkingOne) {
+    struct Case {
+        const char* what;
+        void (*change)(TKVConsole*);
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a day of the month that is no number",
+         [](TKVConsole* w) {
+             w->RadioGroupSchedType->SetItemIndex(5);
+             w->EditDOM->SetText("abc");
+         },
+         "The day of the month \"abc\" is not a day from 1 to 31."},
+        {"day 45 of the month",
+         [](TKVConsole* w) {
+             w->RadioGroupSchedType->SetItemIndex(5);
+             w->EditDOM->SetText("45");
+         },
+         "The day of the month \"45\" is not a day from 1 to 31."},
+        {"a daily schedule without a day",
+         [](TKVConsole* w) { w->CheckBoxFriday->SetChecked(false); },
+         "No day is ticked for the daily schedule."},
+        {"a weekly schedule without a day",
+         [](TKVConsole* w) {
+             w->RadioGroupSchedType->SetItemIndex(4);
+             w->ComboBoxDOW->SetItemIndex(-1);
+         },
+         "No day of the week is chosen for the weekly schedule."},
+        {"an account that does not exist",
+         [](TKVConsole* w) {
+             w->RadioButtonOther->SetChecked(true);
+             w->EditUser->SetText("no-such-user-kv");
+         },
+         UiTexts.AccountScheduleDetail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->RadioButtonLocalSys->SetEnabled(true);
+        w->RadioButtonLocalSys->SetChecked(true);
+        w->CheckBoxFriday->SetChecked(true);
+        Enable(3);
+        ASSERT_EQ(Apply(), 0);
+        const std::string job = ReadFile(JobPath());
+        const std::string crontab = ReadFile(schedulerRoot + "/spool/root");
+        ASSERT_NE(crontab.find(" * * 5 "), std::string::npos) << crontab;
+        log.messages.clear();
+        w->Console->SetActivePageIndex(0);
+
+        c.change(w);
+        EXPECT_NE(Apply(), 0);
+        ASSERT_EQ(log.messages.size(), 1u);
+        EXPECT_EQ(log.messages[0].rfind("Unable to schedule\n\n" + c.message, 0), 0u)
+            << log.messages[0];
+        EXPECT_EQ(w->Console->ActivePageIndex(), 3);
+        EXPECT_EQ(ReadFile(JobPath()), job);
+        EXPECT_EQ(ReadFile(schedulerRoot + "/spool/root"), crontab);
+    }
+}
+
+TEST_F(VelkScheduleTest, AProgramDirectoryThatIsNotUtf8IsRefusedAndTheOldItemStays) {
+    w->CheckBoxFriday->SetChecked(true);
+    Enable(3);
+    ASSERT_EQ(Apply(), 0);
+    const std::string job = ReadFile(JobPath());
+    const std::string odd = dir + "/prog\xff\xfe";
+    fs::create_directory(odd);
+    const std::string saved = StartDir;
+    std::strcpy(StartDir, odd.c_str());
+    std::u16string wide = Utf8ToUtf16(odd);
+    std::copy(wide.c_str(), wide.c_str() + wide.size() + 1, StartDirW);
+
+    EXPECT_NE(Apply(), 0);
+    std::strcpy(StartDir, saved.c_str());
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_NE(log.messages[0].find("cannot be scheduled: its name must be valid UTF-8"),
+              std::string::npos)
+        << log.messages[0];
+    EXPECT_EQ(ReadFile(JobPath()), job);
+}
+
+// Account names are case-sensitive; only "localsys" is known in any case.
+TEST_F(VelkScheduleTest, TheRunAsAccountKeepsItsCase) {
+    int days[7] = {0, 0, 0, 0, 1, 0, 0};
+    for (const char* typed : {"hAcron", "LocalSys"}) {
+        DataHandler.SetSchedule(1, 3, 6, 30, 16, 12, 2026, days, 0, 1, typed, "pw");
+        w->LoadFromSettings(DataHandler);
+        w->SaveToSettings(DataHandler);
+        StoredSchedule stored;
+        char user[1024], password[1024];
+        DataHandler.GetSchedule(stored.enabled, stored.type, stored.hour, stored.minute,
+                                stored.day, stored.month, stored.year, stored.dayFlags,
+                                stored.weekDay, stored.monthDay, user, password);
+        EXPECT_EQ(std::string(user), std::string(typed) == "hAcron" ? "hAcron" : "localsys");
+        EXPECT_EQ(w->RadioButtonOther->Checked(), std::string(typed) == "hAcron");
+    }
+}
+
+TEST_F(VelkScheduleTest, SchedulingOffLeavesNoTasksFolder) {
+    w->CheckBoxEnableSched->SetChecked(false);
+    EXPECT_EQ(Apply(), 0);
+    EXPECT_FALSE(fs::exists(schedulerRoot + "/tasks"));
+    w->CheckBoxFriday->SetChecked(true);
+    Enable(3);
+    EXPECT_EQ(Apply(), 0);
+    EXPECT_TRUE(fs::exists(JobPath()));
+}
+
+// A job saved for another account, with the account made for the test and
+// removed after it: it runs as that account with the job files handed to
+// it, or, when the account cannot reach the program directory, Apply says
+// so and the working job stays.
+class OtherAccountTest : public VelkScheduleTest {
+  protected:
+    void SetUp() override {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root: creates an account to run the job as";
+        VelkScheduleTest::SetUp();
+        account = "kvother" + std::to_string(getpid() % 100000);
+        SpawnResult r = RunProgram({"/usr/sbin/useradd", "--system", "--no-create-home",
+                                    "--home-dir", dir, "--shell", "/usr/sbin/nologin", account},
+                                   "");
+        ASSERT_TRUE(r.error == 0 && r.exitStatus == 0) << r.errors;
+        made = true;
+        // Copies the account can run, where the links lead into the build.
+        for (const char* program : {"cmd", "tiskel", "korvane", "taskrun"}) {
+            fs::remove(file(program));
+            fs::copy_file(fs::path(KV_PROG_DIR) / program, file(program));
+        }
+        SchedulerConfig config = CurrentSchedulerConfig();
+        config.runnerProgram = file("taskrun");
+        SetSchedulerConfig(config);
+    }
+    void TearDown() override {
+        if (made)
+            RunProgram({"/usr/sbin/userdel", account}, "");
+        VelkScheduleTest::TearDown();
+    }
+    // The whole Apply: settings, job files, schedule.
+    void ApplyAs(const std::string& user) {
+        w->CheckBoxFriday->SetChecked(true);
+        Enable(3);
+        if (user.empty()) {
+            w->RadioButtonLocalSys->SetChecked(true);
+        } else {
+            w->RadioButtonOther->SetChecked(true);
+            w->EditUser->SetText(user);
+            w->EditPassword->SetText("unused");
+        }
+        w->ButtApplyClick(nullptr);
+    }
+    // What cron does: the runner on the work item, as the account, in a
+    // bare environment.
+    int RunAsAccount() {
+        passwd* p = getpwnam(account.c_str());
+        const std::string runner = file("taskrun"), job = JobPath();
+        pid_t child = fork();
+        if (child == 0) {
+            alarm(60);
+            if (setgroups(0, nullptr) != 0 || setgid(p->pw_gid) != 0 || setuid(p->pw_uid) != 0)
+                _exit(120);
+            char* env[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+            execle(runner.c_str(), runner.c_str(), job.c_str(), static_cast<char*>(nullptr), env);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    static uid_t OwnerOf(const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+    }
+    std::string account;
+    bool made = false;
+};
+
+TEST_F(OtherAccountTest, AnAccountThatCannotReachTheProgramDirectoryIsRefused) {
+    ApplyAs("");
+    ASSERT_EQ(Job().account, "root");
+    const std::string job = ReadFile(JobPath());
+    log.messages.clear();
+    chmod(dir.c_str(), 0700);
+
+    ApplyAs(account);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.messages[0],
+              "Unable to schedule\n\nThe job cannot run as the account \"" + account +
+                  "\": that account cannot write in \"" + dir +
+                  "\". Give it access or choose another account; the scheduled job has been "
+                  "left as it was");
+    EXPECT_EQ(ReadFile(JobPath()), job);
+    EXPECT_NE(ReadFile(schedulerRoot + "/spool/root").find(JobPath()), std::string::npos);
+    EXPECT_EQ(OwnerOf(file("scriptdata")), 0u);
+    EXPECT_EQ(OwnerOf(file("agent.bat")), 0u);
+}
+
+TEST_F(OtherAccountTest, AnAccountThatOwnsTheProgramDirectoryRunsTheJobEndToEnd) {
+    const uid_t uid = getpwnam(account.c_str())->pw_uid;
+    ASSERT_EQ(chown(dir.c_str(), uid, static_cast<gid_t>(-1)), 0);
+    chmod(dir.c_str(), 0755);
+    ApplyAs(account);
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+    ASSERT_EQ(Job().account, account);
+    EXPECT_NE(ReadFile(schedulerRoot + "/spool/" + account).find(JobPath()), std::string::npos);
+    EXPECT_EQ(OwnerOf(file("scriptdata")), uid);
+
+    EXPECT_EQ(RunAsAccount(), 0);
+    EXPECT_NE(ReadFile(file("kv.log")).find("Exitcode"), std::string::npos);
+    EXPECT_EQ(OwnerOf(file("kv.log")), uid);
+    EXPECT_FALSE(fs::exists(file("tmp.bat")));
 }
 
 } // namespace

@@ -150,7 +150,7 @@ TEST_F(VelkSettingsTest, AccountAndActionsRoundTrips) {
         const char* saved;
         const char* savedPassword;
     } cases[] = {
-        {"Admin", true, "admin", "admin", "secret"},
+        {"Admin", true, "Admin", "Admin", "secret"}, // account names keep their case
         {"LocalSys", false, "", "localsys", ""},
         {"localsys", false, "", "localsys", ""},
     };

@@ -1,0 +1,42 @@
+#pragma once
+// What stands in the way of saving the schedule, found before the working
+// work item is touched, so that a schedule that cannot be saved leaves the
+// old one running. Each problem names the field or the file it concerns.
+
+#include "console/ui/scheduletrigger.h"
+
+#include <string>
+
+enum class ScheduleField {
+    None,
+    MonthDay,
+    DailyDays,
+    WeekDay,
+    StartDate,
+    ProgramDirectory,
+    LocalSystem,
+    Account,
+    AccountReach,
+};
+
+struct ScheduleProblem {
+    ScheduleField field = ScheduleField::None;
+    std::string detail; // the dialog's detail; empty for the two account texts
+};
+
+// The trigger of the page's type: its days and dates. monthDayText is what
+// the day-of-the-month field shows.
+ScheduleProblem CheckScheduleTrigger(int type,
+                                     const StoredSchedule& schedule,
+                                     const TASK_TRIGGER& trigger,
+                                     const std::string& monthDayText);
+
+// The program directory must reach the scheduler byte for byte.
+ScheduleProblem CheckProgramDirectory(const std::string& directory, const std::string& command);
+
+// The account the job runs as (user empty: Local System). When root saves
+// for another account, that account is given the job files of directory and
+// must reach everything the job uses; it is given nothing when it cannot.
+ScheduleProblem CheckScheduleAccount(const std::string& user,
+                                     const std::string& directory,
+                                     bool logonTrigger);

@@ -1,0 +1,72 @@
+#include "platform/scheduler/accountreach.h"
+
+#include <cerrno>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct Identity {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> groups;
+};
+
+bool IdentityOf(const std::string& user, Identity* id) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found);
+    if (found == nullptr)
+        return false;
+    id->uid = found->pw_uid;
+    id->gid = found->pw_gid;
+    int count = 64;
+    id->groups.resize(static_cast<size_t>(count));
+    if (getgrouplist(user.c_str(), id->gid, id->groups.data(), &count) < 0) {
+        id->groups.resize(static_cast<size_t>(count));
+        getgrouplist(user.c_str(), id->gid, id->groups.data(), &count);
+    }
+    id->groups.resize(static_cast<size_t>(count));
+    return true;
+}
+
+// The child takes the account's identity and tries each need; only calls
+// that are safe after fork.
+[[noreturn]] void CheckAsAccount(const Identity& id, const std::vector<AccountNeed>& needs) {
+    if (setgroups(id.groups.size(), id.groups.data()) != 0 || setgid(id.gid) != 0 ||
+        setuid(id.uid) != 0)
+        _exit(255);
+    for (size_t i = 0; i < needs.size() && i < 250; ++i)
+        if (access(needs[i].path.c_str(), needs[i].access) != 0)
+            _exit(static_cast<int>(i) + 1);
+    _exit(0);
+}
+
+} // namespace
+
+int FirstUnmetNeed(const std::string& user, const std::vector<AccountNeed>& needs) {
+    Identity id;
+    if (geteuid() != 0 || !IdentityOf(user, &id))
+        return kNeedsNotChecked;
+    pid_t child = fork();
+    if (child < 0)
+        return kNeedsNotChecked;
+    if (child == 0)
+        CheckAsAccount(id, needs);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return kNeedsNotChecked;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return kNeedsNotChecked;
+    return WEXITSTATUS(status) == 0 ? kAllNeedsMet : WEXITSTATUS(status) - 1;
+}
+
+bool HandToAccount(const std::string& path, const std::string& user) {
+    Identity id;
+    return IdentityOf(user, &id) && lchown(path.c_str(), id.uid, id.gid) == 0;
+}
