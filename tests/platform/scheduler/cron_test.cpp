@@ -133,4 +133,63 @@ TEST_F(RealCron, ADueWorkItemRunsItsBatchFileInItsWorkingDirectory) {
     EXPECT_NE(after.find("no crontab for"), std::string::npos) << after;
 }
 
+// Every awkward character a path can hold, in the program directory (runner,
+// interpreter, batch file, working directory) and in the work-item folder,
+// as a HOME of that name would give it: cron must run each item with its
+// path exactly as it is.
+TEST_F(RealCron, AwkwardPathsRunExactlyAsTheyAre) {
+    ASSERT_EQ(StartSchedulerService(), 0);
+    const char* const names[] = {
+        "per 100% cent",
+        "escaped \\% percent",
+        "back\\slash \\\\ twice",
+        "it's quoted",
+        "say \"hi\"",
+        "  blanks  around  ",
+        "pr\u00f8ve \u65e5\u672c",
+        "all %\\%'\" mixed",
+    };
+    const TASK_TRIGGER due = NextMinute();
+    std::vector<std::string> dirs;
+    for (size_t i = 0; i < sizeof names / sizeof names[0]; ++i) {
+        const std::string dir = root + "/" + names[i];
+        dirs.push_back(dir);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0) << dir;
+        CopyProgram(std::string(KV_PROG_DIR) + "/cmd", dir + "/cmd");
+        CopyProgram(std::string(KV_PROG_DIR) + "/taskrun", dir + "/taskrun");
+        WriteWholeFile(dir + "/agent.bat", "@echo off\r\ntouch made-by-cron.txt\r\n");
+        chown(dir.c_str(), getpwnam(account.c_str())->pw_uid, static_cast<gid_t>(-1));
+        SchedulerConfig config = DefaultSchedulerConfig();
+        config.folder = dir + "/home/.korvane/tasks";
+        config.runnerProgram = dir + "/taskrun";
+        config.callerUid = 0;
+        setenv("COMSPEC", (dir + "/cmd").c_str(), 1);
+        PrivateScheduler unused; // only for its Open(); its spool is not used
+        unused.config = config;
+        ITaskScheduler* scheduler = unused.Open();
+        ASSERT_TRUE(scheduler) << dir;
+        ItemSpec spec;
+        spec.application = Utf8ToUtf16(dir + "/agent.bat");
+        spec.workingDirectory = Utf8ToUtf16(dir);
+        const std::u16string user = Utf8ToUtf16(account);
+        spec.account = user.c_str();
+        spec.trigger = due;
+        EXPECT_EQ(SaveItem(scheduler, u"KorvaneUpdateTask", spec), S_OK) << dir;
+        scheduler->Release();
+    }
+    std::string crontab;
+    Succeeds({"/usr/bin/crontab", "-u", account, "-l"}, &crontab);
+    auto allMade = [&dirs] {
+        for (const std::string& dir : dirs)
+            if (!FileExists(dir + "/made-by-cron.txt"))
+                return false;
+        return true;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!allMade() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    for (const std::string& dir : dirs)
+        EXPECT_TRUE(FileExists(dir + "/made-by-cron.txt")) << dir << " in\n" << crontab;
+}
+
 } // namespace
