@@ -78,11 +78,12 @@ void DocumentDownloader::FollowRedirect(FILE* head) {
     HttpClient::OnComplete();
 }
 
-// The document replaces an older file in one step; when it cannot be stored
-// under its name it stays in the body work file and the older file is kept.
+// The document replaces an older file in one step, or is written through a
+// device or FIFO of that name; when it cannot be stored under its name it
+// stays in the body work file and the older file is kept.
 void DocumentDownloader::StoreDocument() {
     if (localFileName[0] != '\0') {
-        int error = ReplaceFile(kBodyFile, localFileName);
+        int error = StoreFile(kBodyFile, localFileName);
         if (error != 0) {
             SetError(201, error, "Error when storing document.");
             return;

@@ -43,13 +43,10 @@ void SplitHostAndPath(const FetchOptions& options) {
     CopyBounded(options.path, kOptionBufferSize, path.c_str());
 }
 
-// Lower-cases the word at i in place and compares it with word.
+// Compares the word at i with word without regard to case. The word keeps
+// its case: a value met here, such as a file name, must stay as typed.
 bool WordIs(int argc, char** argv, int i, const char* word) {
-    if (i >= argc)
-        return false;
-    for (char* c = argv[i]; *c != '\0'; ++c)
-        *c = static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
-    return std::strcmp(argv[i], word) == 0;
+    return i < argc && strcasecmp(argv[i], word) == 0;
 }
 
 // One pass over the word at i; returns 0 or the exit code.

@@ -23,6 +23,7 @@ const int kHttp = 1;
 const int kFtp = 2;
 
 // Fills options (whose host and path point at buffers of kOptionBufferSize
-// bytes) and lower-cases option words in place. Returns 0 when the options
-// are usable, else the exit code: 1, 2 or the position of a bad value.
+// bytes); option words match without regard to case, and every word keeps
+// its case. Returns 0 when the options are usable, else the exit code: 1, 2
+// or the position of a bad value.
 int ParseArguments(int argc, char** argv, FetchOptions& options);

@@ -1,13 +1,40 @@
 #include "fetcher/filestore.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// The temporary file a killed run must not leave behind.
+char guardedTemp[4096];
+volatile sig_atomic_t tempGuarded = 0;
+const int kGuardedSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+void RemoveTempAndDie(int signal) {
+    if (tempGuarded)
+        unlink(guardedTemp);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void GuardTemp(const std::string& name) {
+    if (name.size() >= sizeof guardedTemp)
+        return;
+    std::memcpy(guardedTemp, name.c_str(), name.size() + 1);
+    tempGuarded = 1;
+    for (int signal : kGuardedSignals) {
+        struct sigaction action {};
+        action.sa_handler = RemoveTempAndDie;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
+    }
+}
 
 std::string FolderOf(const std::string& name) {
     size_t slash = name.rfind('/');
@@ -54,7 +81,24 @@ int CopyBeside(const std::string& from, const std::string& to) {
     if (error == 0 && std::rename(temp.c_str(), to.c_str()) != 0)
         error = errno;
     if (error != 0)
-        unlink(temp.c_str());
+        DropTemp(temp);
+    else
+        KeepTemp();
+    return error;
+}
+
+int CopyThrough(const std::string& from, const std::string& to) {
+    int target = OpenThrough(to);
+    if (target < 0)
+        return errno;
+    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int error = source < 0 ? errno : CopyInto(source, target);
+    if (source >= 0)
+        close(source);
+    if (close(target) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        unlink(from.c_str());
     return error;
 }
 
@@ -76,8 +120,37 @@ bool WriteAll(int fd, const char* data, size_t size) {
 int OpenTempBeside(const std::string& name, std::string& tempName) {
     tempName = FolderOf(name) + "/.fendle-XXXXXX";
     int fd = mkostemp(&tempName[0], O_CLOEXEC);
-    if (fd >= 0)
+    if (fd >= 0) {
+        GuardTemp(tempName);
         GiveUsualMode(fd);
+    }
+    return fd;
+}
+
+void DropTemp(const std::string& tempName) {
+    tempGuarded = 0;
+    unlink(tempName.c_str());
+}
+
+void KeepTemp() {
+    tempGuarded = 0;
+}
+
+TargetKind KindOfTarget(const std::string& name) {
+    struct stat info;
+    if (name.empty() || stat(name.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+        return TargetKind::kFile;
+    return S_ISDIR(info.st_mode) ? TargetKind::kFolder : TargetKind::kSpecial;
+}
+
+int OpenThrough(const std::string& name) {
+    int fd = open(name.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && fcntl(fd, F_SETFL, 0) != 0) {
+        int error = errno;
+        close(fd);
+        errno = error;
+        return -1;
+    }
     return fd;
 }
 
@@ -90,4 +163,16 @@ int ReplaceFile(const std::string& from, const std::string& to) {
     if (error == 0)
         unlink(from.c_str());
     return error;
+}
+
+int StoreFile(const std::string& from, const std::string& to) {
+    switch (KindOfTarget(to)) {
+    case TargetKind::kFolder:
+        return EISDIR;
+    case TargetKind::kSpecial:
+        return CopyThrough(from, to);
+    case TargetKind::kFile:
+        break;
+    }
+    return ReplaceFile(from, to);
 }

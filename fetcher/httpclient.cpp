@@ -2,6 +2,7 @@
 
 #include "fetcher/boundedtext.h"
 #include "fetcher/netholds.h"
+#include "fetcher/nettimeout.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@ int HttpClient::instanceCount = 0;
 
 HttpClient::HttpClient(const char* headFileName, const char* bodyFileName)
     : headFileName(headFileName), bodyFileName(bodyFileName) {
+    receiveTimeout = sendTimeout = NetworkTimeoutMs();
     NetStartup();
     OnInit();
     ++instanceCount;

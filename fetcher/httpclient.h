@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 struct UrlParts;
 class ResponseFiles;
@@ -59,16 +60,22 @@ class HttpClient {
 
   private:
     bool CheckUrl(const char* url, UrlParts& parts);
+    bool SchemeServed(const std::string& scheme) const;
     bool ChooseTarget(const char* url, const UrlParts& parts);
     bool Resolve(uint32_t& address);
     bool Connect(uint32_t address);
     bool SetSocketOptions();
     std::string BuildRequestText() const;
+    struct Reception;
     int64_t ReceiveResponse();
+    int64_t Allowance() const;
+    ssize_t ReceiveChunk(char* buffer, size_t size, Reception& reception);
+    ssize_t FailReceive(int error, Reception& reception);
+    void MoveWindow(const ResponseFiles& files, Reception& reception);
     void TakeChunk(ResponseFiles& files, const char* data, size_t count);
-    void AnnounceLength(const std::string& head);
+    void ReadFraming(ResponseFiles& files);
     void ReportProgress(double& threshold);
-    void FinishResponse(ResponseFiles& files, int failures, int lastError);
+    void FinishResponse(ResponseFiles& files, const Reception& reception);
     void CloseSocket();
 
     int socketHandle = -1;
@@ -93,6 +100,8 @@ class HttpClient {
     // The length announced by the response of the current request, -1 when
     // it announced none; reading stops once that much body has arrived.
     int64_t expectedBody = -1;
+    // The response names a transfer coding other than chunked.
+    bool framingRefused = false;
 
     static int instanceCount;
 };

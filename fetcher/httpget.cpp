@@ -2,6 +2,7 @@
 
 #include "fetcher/boundedtext.h"
 #include "fetcher/netholds.h"
+#include "fetcher/textchecks.h"
 #include "fetcher/urlparts.h"
 
 #include <arpa/inet.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,6 +27,13 @@ void TuneReceiveBuffer(int socketHandle) {
 }
 
 } // namespace
+
+// Plain HTTP directly; through a proxy also FTP, which the proxy fetches. An
+// https address is never fetched without its protection.
+bool HttpClient::SchemeServed(const std::string& scheme) const {
+    return scheme.empty() || strcasecmp(scheme.c_str(), "http") == 0 ||
+           (useProxy && strcasecmp(scheme.c_str(), "ftp") == 0);
+}
 
 int64_t HttpClient::Get(const char* url) {
     totalReceived = 0;
@@ -48,8 +57,16 @@ bool HttpClient::CheckUrl(const char* url, UrlParts& parts) {
         SetError(203, 0, "Error, url too long.");
         return false;
     }
+    if (HasControlCharacter(url)) {
+        SetError(206, 0, "Error, control character in URL.");
+        return false;
+    }
     if (!SplitUrl(url, parts)) {
         SetError(206, 0, "Error, proto parse failed.");
+        return false;
+    }
+    if (!SchemeServed(parts.scheme)) {
+        SetError(206, 0, "Error, protocol not supported.");
         return false;
     }
     if (parts.host.empty() || parts.host.size() >= sizeof requestHost) {

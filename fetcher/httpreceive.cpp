@@ -1,5 +1,6 @@
 #include "fetcher/httpclient.h"
 
+#include "fetcher/nettimeout.h"
 #include "fetcher/responsefiles.h"
 
 #include <cctype>
@@ -7,6 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
+#include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <vector>
 
@@ -28,39 +31,68 @@ int64_t ParseLength(const char* value) {
     return length;
 }
 
+// The value of the header line called name, or false when there is none.
+bool HeaderValue(const std::string& head, const char* name, std::string& value) {
+    std::vector<char> text(head.begin(), head.end());
+    text.push_back('\0');
+    std::vector<char> found(text.size());
+    if (!HttpClient::FindHeaderValue(text.data(), name, found.data(), found.size()))
+        return false;
+    value = found.data();
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.pop_back();
+    return true;
+}
+
 void ReportSocketError(int error) {
     std::printf("Socket error %d\n", error);
     std::fflush(stdout);
 }
 
+bool IsTimeOut(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
 } // namespace
+
+// A silent peer is given three receive time-outs in a row. A peer that sends
+// a byte now and then gets no more: the head must be whole, and each chunk's
+// worth of body must arrive, within that time, so a trickle cannot hold the
+// fetcher for ever.
+struct HttpClient::Reception {
+    int failures = 0;
+    int lastError = 0;
+    bool broken = false; // a receive failed other than by its time-out
+    int64_t deadline = 0;
+    bool inBody = false;
+    int64_t windowStart = 0; // body bytes received when the window began
+};
 
 int64_t HttpClient::ReceiveResponse() {
     ResponseFiles files(headFileName, bodyFileName);
     bodyReceived = 0;
     expectedBody = -1;
+    framingRefused = false;
     double threshold = progressStep;
-    int failures = 0;
-    int lastError = 0;
+    Reception reception;
+    reception.deadline = MonotonicMs() + Allowance();
     bool ended = false;
     try {
         std::vector<char> chunk(kChunkSize);
-        while (failures < kFailuresInARow && !ended) {
-            ssize_t count = recv(socketHandle, chunk.data(), chunk.size(), 0);
+        while (reception.failures < kFailuresInARow && !reception.broken && !ended &&
+               !files.WriteFailed()) {
+            ssize_t count = ReceiveChunk(chunk.data(), chunk.size(), reception);
             if (count > 0) {
-                failures = 0;
+                reception.failures = 0;
                 totalReceived += count;
                 TakeChunk(files, chunk.data(), static_cast<size_t>(count));
+                MoveWindow(files, reception);
                 ended = files.Finished();
             } else if (count == 0) {
                 ended = true;
-            } else {
-                lastError = errno;
-                ReportSocketError(lastError);
-                ++failures;
             }
             bodyReceived = files.BodyWritten();
-            if (failures == 0)
+            if (reception.failures == 0 && !reception.broken)
                 ReportProgress(threshold);
         }
     } catch (const std::exception&) {
@@ -70,8 +102,65 @@ int64_t HttpClient::ReceiveResponse() {
         SetError(201, error, "Error when memory alloc.");
         return announcedLength;
     }
-    FinishResponse(files, failures, lastError);
+    FinishResponse(files, reception);
     return announcedLength;
+}
+
+int64_t HttpClient::Allowance() const {
+    return static_cast<int64_t>(receiveTimeout) * kFailuresInARow;
+}
+
+// One receive, waiting at most the receive time-out and never past the
+// deadline; what is waiting already is taken without a wait. A failure is
+// reported and noted in reception; returns -1 then.
+ssize_t HttpClient::ReceiveChunk(char* buffer, size_t size, Reception& reception) {
+    int64_t left = reception.deadline - MonotonicMs();
+    if (left <= 0)
+        return FailReceive(ETIMEDOUT, reception);
+    ssize_t count = recv(socketHandle, buffer, size, MSG_DONTWAIT);
+    if (count >= 0)
+        return count;
+    if (!IsTimeOut(errno))
+        return errno == EINTR ? -1 : FailReceive(errno, reception);
+    pollfd ready{socketHandle, POLLIN, 0};
+    int polled = poll(&ready, 1, static_cast<int>(left < receiveTimeout ? left : receiveTimeout));
+    if (polled < 0)
+        return errno == EINTR ? -1 : FailReceive(errno, reception);
+    if (polled == 0) {
+        // The third time-out in a row ends as the silent peer's always did.
+        bool last = reception.failures + 1 >= kFailuresInARow;
+        return FailReceive(!last && MonotonicMs() >= reception.deadline ? ETIMEDOUT : EAGAIN,
+                           reception);
+    }
+    count = recv(socketHandle, buffer, size, 0);
+    if (count < 0)
+        return errno == EINTR ? -1 : FailReceive(errno, reception);
+    return count;
+}
+
+// A time-out counts towards the three in a row; any other failure (a reset,
+// the deadline) ends the reception, which then did not end normally.
+ssize_t HttpClient::FailReceive(int error, Reception& reception) {
+    ReportSocketError(error);
+    reception.lastError = error;
+    if (IsTimeOut(error))
+        ++reception.failures;
+    else
+        reception.broken = true;
+    return -1;
+}
+
+// The head keeps the deadline it began with; the body starts a new window
+// with each chunk's worth of bytes.
+void HttpClient::MoveWindow(const ResponseFiles& files, Reception& reception) {
+    if (!files.HeadEnded())
+        return;
+    int64_t body = totalReceived - static_cast<int64_t>(files.Head().size());
+    if (!reception.inBody || body - reception.windowStart >= static_cast<int64_t>(kChunkSize)) {
+        reception.inBody = true;
+        reception.windowStart = body;
+        reception.deadline = MonotonicMs() + Allowance();
+    }
 }
 
 void HttpClient::TakeChunk(ResponseFiles& files, const char* data, size_t count) {
@@ -81,20 +170,25 @@ void HttpClient::TakeChunk(ResponseFiles& files, const char* data, size_t count)
     }
     std::string rest;
     if (files.GatherHead(data, count, rest)) {
-        AnnounceLength(files.Head());
-        files.LimitBody(expectedBody);
+        ReadFraming(files);
         files.WriteBody(rest.data(), rest.size());
     }
 }
 
-void HttpClient::AnnounceLength(const std::string& head) {
-    std::vector<char> text(head.begin(), head.end());
-    text.push_back('\0');
-    char value[64];
-    if (!FindHeaderValue(text.data(), "Content-Length", value, sizeof value))
+// A chunked body is decoded; any other transfer coding cannot be undone here.
+void HttpClient::ReadFraming(ResponseFiles& files) {
+    std::string value;
+    if (HeaderValue(files.Head(), "Transfer-Encoding", value)) {
+        framingRefused = strcasecmp(value.c_str(), "chunked") != 0;
+        if (!framingRefused)
+            files.DecodeChunked();
         return;
-    expectedBody = ParseLength(value);
-    announcedLength = expectedBody < 0 ? 0 : expectedBody;
+    }
+    if (HeaderValue(files.Head(), "Content-Length", value)) {
+        expectedBody = ParseLength(value.c_str());
+        announcedLength = expectedBody < 0 ? 0 : expectedBody;
+    }
+    files.LimitBody(expectedBody);
 }
 
 void HttpClient::ReportProgress(double& threshold) {
@@ -107,16 +201,16 @@ void HttpClient::ReportProgress(double& threshold) {
     }
 }
 
-void HttpClient::FinishResponse(ResponseFiles& files, int failures, int lastError) {
+void HttpClient::FinishResponse(ResponseFiles& files, const Reception& reception) {
     files.Close();
     CloseSocket();
-    if (failures >= kFailuresInARow)
-        SetError(201, lastError, "Error while receiving.");
-    else if (files.WriteFailed())
+    if (files.WriteFailed())
         SetError(201, files.WriteError(), "Error when writing work file.");
-    else if (!files.HeadEnded() && totalReceived > 0)
+    else if (reception.failures >= kFailuresInARow || reception.broken)
+        SetError(201, reception.lastError, "Error while receiving.");
+    else if (framingRefused || files.FramingBroken() || (!files.HeadEnded() && totalReceived > 0))
         SetError(211, 211, "ERROR : HTTP Response incorrect\n");
-    else if (expectedBody >= 0 && files.BodyWritten() < expectedBody)
+    else if (files.HeadEnded() && !files.BodyWhole())
         SetError(201, 0, "Error while receiving.");
     else
         OnComplete();

@@ -1,10 +1,13 @@
 #include "fetcher/documentdownloader.h"
 #include "fetcher/fetchoptions.h"
+#include "fetcher/nettimeout.h"
 #include "fetcher/roads.h"
+#include "fetcher/workfolderlock.h"
 
 namespace {
 const int kProgressStep = 10;
-}
+const int kLockTimeouts = 3;
+} // namespace
 
 int RunHttpRoad(const FetchOptions& options, DocumentDownloader& downloader) {
     if (!downloader.SetLocalFileName(options.localName)) {
@@ -20,6 +23,13 @@ int RunHttpRoad(const FetchOptions& options, DocumentDownloader& downloader) {
     if (options.user != nullptr && !downloader.SetCredentials(options.user, options.password))
         return downloader.ErrorCode();
     downloader.EnableProgress(kProgressStep);
+    // A run that holds the folder longer than the longest wait of a silent
+    // peer is not waited for.
+    WorkFolderLock lock;
+    if (int error = lock.Acquire(NetworkTimeoutMs() * kLockTimeouts)) {
+        downloader.SetError(201, error, "Error when writing work file.");
+        return downloader.ErrorCode();
+    }
     downloader.Get(options.url);
     return downloader.ErrorCode();
 }

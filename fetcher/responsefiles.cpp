@@ -1,6 +1,11 @@
 #include "fetcher/responsefiles.h"
 
+#include "fetcher/chunkedbody.h"
+
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const size_t kFileBufferSize = 256 * 1024;
@@ -18,10 +23,27 @@ ResponseFiles::~ResponseFiles() {
     Close();
 }
 
+// A link planted at a work file's name must not be written through, and a
+// FIFO there must not hold the run waiting for a reader.
 FILE* ResponseFiles::Open(const char* name) {
-    FILE* file = std::fopen(name, "wb");
-    if (file == nullptr && writeError == 0)
-        writeError = errno != 0 ? errno : EIO;
+    int fd = open(name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    struct stat info;
+    int error = 0;
+    if (fd < 0)
+        error = errno;
+    else if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0)
+        error = errno;
+    FILE* file = error == 0 ? fdopen(fd, "wb") : nullptr;
+    if (file == nullptr && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (file == nullptr && fd >= 0)
+        close(fd);
+    if (error != 0 && writeError == 0)
+        writeError = error;
     return file;
 }
 
@@ -43,7 +65,19 @@ bool ResponseFiles::GatherHead(const char* data, size_t count, std::string& rest
     return true;
 }
 
+void ResponseFiles::DecodeChunked() {
+    chunked.reset(new ChunkedBody);
+    bodyLimit = -1;
+}
+
 void ResponseFiles::WriteBody(const char* data, size_t count) {
+    if (chunked) {
+        decoded.clear();
+        chunked->Take(data, count, decoded);
+        Write(bodyFile, decoded.data(), decoded.size());
+        bodyWritten += static_cast<int64_t>(decoded.size());
+        return;
+    }
     if (bodyLimit >= 0 && static_cast<int64_t>(count) > bodyLimit - bodyWritten)
         count = static_cast<size_t>(bodyLimit - bodyWritten);
     Write(bodyFile, data, count);
@@ -51,7 +85,19 @@ void ResponseFiles::WriteBody(const char* data, size_t count) {
 }
 
 bool ResponseFiles::Finished() const {
+    if (chunked)
+        return chunked->Done() || chunked->Broken();
     return HeadOverlong() || (headEnded && bodyLimit >= 0 && bodyWritten >= bodyLimit);
+}
+
+bool ResponseFiles::BodyWhole() const {
+    if (chunked)
+        return chunked->Done();
+    return bodyLimit < 0 || bodyWritten >= bodyLimit;
+}
+
+bool ResponseFiles::FramingBroken() const {
+    return chunked && chunked->Broken();
 }
 
 void ResponseFiles::Write(FILE* file, const char* data, size_t count) {

@@ -2,7 +2,6 @@
 
 #include "fetcher/httpclient.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <vector>
@@ -24,6 +23,18 @@ bool ReadTextLine(FILE* file, std::string& line) {
     return true;
 }
 
+// A status is three digits and nothing else; any other text, which a
+// conversion would wrap or cut into a status that is handled, is none.
+int StatusNumber(const char* text) {
+    if (std::strlen(text) != 3)
+        return 0;
+    for (int i = 0; i < 3; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return 0;
+    }
+    return (text[0] - '0') * 100 + (text[1] - '0') * 10 + (text[2] - '0');
+}
+
 } // namespace
 
 int ReadStatus(FILE* head) {
@@ -40,7 +51,7 @@ int ReadStatus(FILE* head) {
     const char* reason = strtok_r(nullptr, "\r\n", &rest);
     if (version == nullptr || status == nullptr || reason == nullptr)
         return 0;
-    return std::atoi(status);
+    return StatusNumber(status);
 }
 
 bool FindLocation(FILE* head, std::string& target) {

@@ -5,7 +5,7 @@
 #include <string>
 
 // The status of the head's first line, or 0 when that line is not a status
-// line (version, status number and reason text, the number not 0).
+// line (version, a status of three digits, not 000, and reason text).
 int ReadStatus(FILE* head);
 
 // Reads on to the "Location" header line (any case) and gives its value.

@@ -1,7 +1,5 @@
 #include "fetcher/urlparts.h"
 
-#include <cctype>
-
 namespace {
 
 // The scanner's state: where the pending piece begins and what it will be.
@@ -56,22 +54,15 @@ bool SplitUrl(const std::string& url, UrlParts& parts) {
     return true;
 }
 
+// Digits only: a sign, a blank or a trailing word is no port, and neither is 0.
 int ParsePort(const std::string& text) {
-    size_t i = 0;
-    bool negative = false;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    if (text.empty())
+    if (text.empty() || text.size() > 5)
         return -1;
-    long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 65535)
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
             return -1;
+        value = value * 10 + (c - '0');
     }
-    if (negative && value != 0)
-        return -1;
-    return static_cast<int>(value);
+    return value >= 1 && value <= 65535 ? value : -1;
 }

@@ -14,6 +14,6 @@ struct UrlParts {
 // Splits url; returns false when a ":/" is not followed by a second "/".
 bool SplitUrl(const std::string& url, UrlParts& parts);
 
-// The port named by a port text: the decimal number it begins with, or -1 when
-// the text is empty or the number lies outside 0 to 65535.
+// The port named by a port text of digits alone, or -1 when the text is
+// anything else or the number lies outside 1 to 65535.
 int ParsePort(const std::string& text);

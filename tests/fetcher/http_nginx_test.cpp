@@ -50,7 +50,7 @@ TEST_F(NginxTest, StoresTheDocumentUnderItsNameReplacingAnOlderFile) {
     } cases[] = {
         // The path keeps its case: the server has no "docs/guide.pdf".
         {{Url("/docs/Guide.PDF")}, "Guide.PDF", "#########"},
-        {{Url("/docs/Guide.PDF"), "-fn", "Copy.PDF", "-v"}, "copy.pdf", "#########"},
+        {{Url("/docs/Guide.PDF"), "-fn", "Copy.PDF", "-v"}, "Copy.PDF", "#########"},
         {{Url("/small.txt")}, "small.txt", "#"},
     };
     for (const auto& c : cases) {

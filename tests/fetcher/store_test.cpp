@@ -1,6 +1,7 @@
 // Where a downloaded document ends up when its name is awkward.
 
 #include "support/fendlerun.h"
+#include "support/fiforeader.h"
 #include "support/peers.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,6 @@ TEST(Store, ANameOnAnotherFileSystemGetsACopyThatReplacesTheOlderFile) {
     if (stat(dir.Path().c_str(), &work) != 0 || stat("/dev/shm", &shm) != 0 ||
         work.st_dev == shm.st_dev)
         GTEST_SKIP() << "no second file system at /dev/shm";
-    // The value of -fn loses its case, so the folder name has none.
     std::string other = "/dev/shm/fendle-store-" + std::to_string(getpid());
     ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
     std::string target = other + "/doc.txt";
@@ -49,6 +49,61 @@ TEST(Store, ANameOnAnotherFileSystemGetsACopyThatReplacesTheOlderFile) {
     EXPECT_TRUE(ListFolder(dir.Path()).empty());
     unlink(target.c_str());
     rmdir(other.c_str());
+}
+
+// The name keeps its case: "Reports" is not "reports".
+TEST(Store, TheLocalNameKeepsItsCase) {
+    ScriptedPeer peer({{{kAnswer}}});
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("Reports").c_str(), 0755), 0);
+    FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/q1"), "-FN", "Reports/Q1.bin"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFile(dir.File("Reports/Q1.bin")), "new version");
+}
+
+TEST(Store, ATargetThatIsNoRegularFileIsWrittenThroughAndNeverReplaced) {
+    ScriptedPeer peer({{{kAnswer}}});
+    TempDir dir;
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    {
+        FifoReader reader(fifo);
+        FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt"), "-fn", "pipe"});
+        EXPECT_EQ(run.status, 0) << run.out;
+        EXPECT_EQ(reader.Finish(), "new version");
+    }
+    struct stat info;
+    ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
+    EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"pipe"});
+}
+
+TEST(Store, ATargetThatCannotTakeTheDocumentEndsWith201AndStaysAsItWas) {
+    const struct {
+        const char* name;
+        bool folder; // else a FIFO that nobody reads
+        int error;
+    } cases[] = {
+        {"a folder", true, 21},
+        {"a FIFO without reader", false, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer peer({{{kAnswer}}});
+        TempDir dir;
+        const std::string target = dir.File("target");
+        ASSERT_EQ(c.folder ? mkdir(target.c_str(), 0755) : mkfifo(target.c_str(), 0600), 0);
+        FendleRun run =
+            RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt"), "-fn", "target"}, 20);
+        EXPECT_EQ(run.status, 201);
+        EXPECT_EQ(run.out,
+                  "HTTP Connection Error: 201, " + std::to_string(c.error) +
+                      ", Error when storing document.");
+        struct stat info;
+        ASSERT_EQ(lstat(target.c_str(), &info), 0);
+        EXPECT_EQ(S_ISDIR(info.st_mode), c.folder);
+        EXPECT_EQ(ReadFile(dir.File("fendle.bd")), "new version");
+    }
 }
 
 } // namespace

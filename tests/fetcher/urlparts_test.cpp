@@ -41,7 +41,7 @@ TEST(SplitUrl, RefusesAColonSlashWithoutASecondSlash) {
     }
 }
 
-TEST(ParsePort, TakesTheLeadingNumberWithinTheTcpRange) {
+TEST(ParsePort, TakesDigitsAloneWithinTheTcpRange) {
     const struct {
         const char* text;
         int port;
@@ -51,10 +51,14 @@ TEST(ParsePort, TakesTheLeadingNumberWithinTheTcpRange) {
         {"65536", -1},
         {"", -1},
         {"-1", -1},
-        {"8080x", 8080},
-        {"x", 0},
+        {"8080x", -1},
+        {"x", -1},
+        {"abc", -1},
+        {"+80", -1},
+        {" 80", -1},
         {"99999999999", -1},
-        {"0", 0},
+        {"0", -1},
+        {"1", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ParsePort(c.text), c.port) << c.text;

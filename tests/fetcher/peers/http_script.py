@@ -10,11 +10,13 @@ The script is a list of answers; each is an object with
             each character stands for one byte, so binary data is latin-1),
   "pause":  seconds between chunks (default 0.05, so chunks arrive apart),
   "hold":   seconds to keep the connection open after the last chunk
-            (default 0: close at once).
+            (default 0: close at once),
+  "reset":  end the connection with a reset instead of a close.
 """
 import json
 import os
 import socket
+import struct
 import sys
 import threading
 import time
@@ -51,6 +53,8 @@ def serve(conn, number):
                 time.sleep(answer.get("pause", 0.05))
             conn.sendall(chunk.replace("@PORT@", str(port)).encode("latin-1"))
         time.sleep(answer.get("hold", 0))
+        if answer.get("reset"):
+            conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
     except OSError:
         pass
     finally:

@@ -19,28 +19,37 @@ std::string ReadAll(int fd) {
     return text;
 }
 
-int Wait(pid_t pid, int timeoutSeconds) {
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The exit status, or -1 with the signal that ended the run (SIGKILL when it
+// outlived the time-out).
+int Wait(pid_t pid, int timeoutSeconds, int& signal) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
+            signal = SIGKILL;
             return -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 } // namespace
 
-FendleRun
-RunFendle(const std::string& folder, const std::vector<std::string>& args, int timeoutSeconds) {
+FendleProcess::FendleProcess(const std::string& folder, const std::vector<std::string>& args) {
     std::string program = std::string(KV_PROG_DIR) + "/fendle";
-    int out = memfd_create("fendle-out", MFD_CLOEXEC);
-    int err = memfd_create("fendle-err", MFD_CLOEXEC);
-    pid_t pid = fork();
+    out = memfd_create("fendle-out", MFD_CLOEXEC);
+    err = memfd_create("fendle-err", MFD_CLOEXEC);
+    started = Now();
+    pid = fork();
     if (pid == 0) {
         if (chdir(folder.c_str()) != 0)
             _exit(126);
@@ -53,11 +62,39 @@ RunFendle(const std::string& folder, const std::vector<std::string>& args, int t
         execv(argv[0], argv.data());
         _exit(127);
     }
+}
+
+FendleProcess::~FendleProcess() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    if (out >= 0)
+        close(out);
+    if (err >= 0)
+        close(err);
+}
+
+void FendleProcess::Signal(int signal) {
+    if (pid > 0)
+        kill(pid, signal);
+}
+
+FendleRun FendleProcess::Wait(int timeoutSeconds) {
     FendleRun run;
-    run.status = Wait(pid, timeoutSeconds);
+    run.status = ::Wait(pid, timeoutSeconds, run.signal);
+    pid = -1;
+    run.seconds = Now() - started;
     run.out = ReadAll(out);
     run.err = ReadAll(err);
+    out = err = -1;
     return run;
+}
+
+FendleRun
+RunFendle(const std::string& folder, const std::vector<std::string>& args, int timeoutSeconds) {
+    FendleProcess process(folder, args);
+    return process.Wait(timeoutSeconds);
 }
 
 std::string LocalUrl(int port, const std::string& path) {

@@ -231,7 +231,9 @@ std::string JsonScript(const std::vector<ScriptedAnswer>& answers) {
         json += json.size() > 1 ? ",{\"chunks\":[" : "{\"chunks\":[";
         for (size_t i = 0; i < answer.chunks.size(); ++i)
             json += (i > 0 ? "," : "") + JsonText(answer.chunks[i]);
-        json += "],\"hold\":" + std::to_string(answer.hold) + "}";
+        json += "],\"hold\":" + std::to_string(answer.hold) +
+                ",\"pause\":" + std::to_string(answer.pause) +
+                ",\"reset\":" + (answer.reset ? "true" : "false") + "}";
     }
     return json + "]";
 }

@@ -85,11 +85,13 @@ class FtpPeer : public Peer {
     std::string Commands() const { return ReadFile(dir.File("commands.log")); }
 };
 
-// One answer of a scripted peer: chunks sent apart, then the connection is
-// held open for hold seconds and closed.
+// One answer of a scripted peer: chunks sent pause seconds apart, then the
+// connection is held open for hold seconds and closed, or reset.
 struct ScriptedAnswer {
     std::vector<std::string> chunks;
     double hold = 0;
+    double pause = 0.05;
+    bool reset = false;
 };
 
 // The scripted HTTP server of peers/http_script.py: connection n gets answer
