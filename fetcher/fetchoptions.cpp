@@ -1,6 +1,7 @@
 #include "fetcher/fetchoptions.h"
 
 #include "fetcher/boundedtext.h"
+#include "fetcher/textchecks.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -28,18 +29,55 @@ std::string Piece(const char* text, int n) {
     return "";
 }
 
-// The host and path of the URL for the FTP road. A port after the host stays
-// with the host ("host:port" is what the FTP library connects to).
-void SplitHostAndPath(const FetchOptions& options) {
-    std::string host = Piece(options.url, 1);
-    size_t skip = (options.protocol == kHttp ? 7 : 6) + host.size();
-    std::string path = std::strlen(options.url) > skip ? options.url + skip : "";
-    if (!path.empty() && path[0] == ':') {
-        size_t slash = path.find('/');
-        host += path.substr(0, slash);
-        path = slash == std::string::npos ? "" : path.substr(slash);
+// A user or password of a URL with its %XX escapes undone.
+std::string Unescape(const std::string& text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+            HexDigitValue(text[i + 2]) >= 0) {
+            plain +=
+                static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
+            i += 2;
+        } else {
+            plain += text[i];
+        }
     }
-    CopyBounded(options.host, kOptionBufferSize, host.c_str());
+    return plain;
+}
+
+// Takes "user[:password]@" off the front of authority into the caller's
+// buffer, as two texts one after the other.
+void TakeCredentials(std::string& authority, FetchOptions& options) {
+    size_t at = authority.rfind('@');
+    if (at == std::string::npos || options.credentials == nullptr)
+        return;
+    std::string userinfo = authority.substr(0, at);
+    size_t colon = userinfo.find(':');
+    std::string user = Unescape(userinfo.substr(0, colon));
+    std::string password = colon == std::string::npos ? "" : Unescape(userinfo.substr(colon + 1));
+    if (user.size() + password.size() + 2 > static_cast<size_t>(kOptionBufferSize) ||
+        user.find('\0') != std::string::npos || password.find('\0') != std::string::npos)
+        return; // left in the host, which is then refused
+    authority.erase(0, at + 1);
+    std::memcpy(options.credentials, user.c_str(), user.size() + 1);
+    options.urlUser = options.credentials;
+    options.urlPassword = options.credentials + user.size() + 1;
+    std::memcpy(options.urlPassword, password.c_str(), password.size() + 1);
+}
+
+// The host and path of the URL for the FTP road: after "scheme://", when the
+// URL has one, the host runs to the first "/" and the path is the rest. A
+// port stays with the host ("host:port" is what the FTP library connects
+// to); a user and password never do.
+void SplitHostAndPath(FetchOptions& options) {
+    std::string url = options.url;
+    size_t start = url.find("://");
+    start = start == std::string::npos ? 0 : start + 3;
+    size_t slash = url.find('/', start);
+    std::string authority = url.substr(start, slash == std::string::npos ? slash : slash - start);
+    std::string path = slash == std::string::npos ? "" : url.substr(slash);
+    TakeCredentials(authority, options);
+    CopyBounded(options.host, kOptionBufferSize, authority.c_str());
     CopyBounded(options.path, kOptionBufferSize, path.c_str());
 }
 
@@ -112,5 +150,9 @@ int ParseArguments(int argc, char** argv, FetchOptions& options) {
         return 2;
     if (options.localName == nullptr)
         options.localName = options.fileNamePart;
+    if (options.protocol == kFtp && options.user == nullptr && options.urlUser != nullptr) {
+        options.user = options.urlUser;
+        options.password = options.urlPassword;
+    }
     return 0;
 }

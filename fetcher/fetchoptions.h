@@ -15,6 +15,9 @@ struct FetchOptions {
     char* user = nullptr;         // "-a", first value
     char* password = nullptr;     // "-a", second value
     bool passive = false;         // "-pasv"
+    char* credentials = nullptr;  // buffer of the caller: an FTP URL's user and password
+    char* urlUser = nullptr;      // in credentials: the FTP URL's user, or none
+    char* urlPassword = nullptr;  // in credentials: the FTP URL's password
 };
 
 // Size of the host and path buffers the caller hands in.
@@ -22,8 +25,10 @@ const int kOptionBufferSize = 1024;
 const int kHttp = 1;
 const int kFtp = 2;
 
-// Fills options (whose host and path point at buffers of kOptionBufferSize
-// bytes); option words match without regard to case, and every word keeps
-// its case. Returns 0 when the options are usable, else the exit code: 1, 2
-// or the position of a bad value.
+// Fills options (whose host, path and credentials point at buffers of
+// kOptionBufferSize bytes); option words match without regard to case, and
+// every word keeps its case. A user and password in an FTP URL
+// ("ftp://user:password@host/path", escapes as %XX) become the login unless
+// "-a" gives one. Returns 0 when the options are usable, else the exit code:
+// 1, 2 or the position of a bad value.
 int ParseArguments(int argc, char** argv, FetchOptions& options);

@@ -1,4 +1,5 @@
 #include "fetcher/fetchoptions.h"
+#include "fetcher/ftpaddress.h"
 #include "fetcher/ftpsession.h"
 #include "fetcher/output.h"
 #include "fetcher/roads.h"
@@ -10,7 +11,8 @@ int RunFtpRoad(const FetchOptions& options, FtpSession& session) {
     }
     const char* user = options.user != nullptr ? options.user : "anonymous";
     const char* password = options.user != nullptr ? options.password : AnonymousPassword;
-    if (!session.Connect(options.host)) {
+    // A URL that cannot name an FTP site is refused before any connection.
+    if (!FtpRequestUsable(options) || !session.Connect(options.host)) {
         WriteOut(" Error connecting to FTP site\n\r");
         return 102;
     }

@@ -2,6 +2,7 @@
 
 #include "fetcher/filestore.h"
 #include "fetcher/netholds.h"
+#include "fetcher/nettimeout.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,15 @@ namespace {
 
 // Large reads keep the number of system calls per megabyte low.
 const int kReceiveBlock = 256 * 1024;
+// As on the HTTP road, each 10240 bytes of data must arrive within three
+// time-outs, so a trickle cannot hold the run for a time-out per byte.
+const int64_t kWindowBytes = 10240;
+const int kWindowTimeouts = 3;
+// The replies each call waits for: the greeting after the connection; USER
+// and PASS; TYPE, PASV or PORT, the data connection and RETR.
+const int kConnectReplies = 2;
+const int kLoginReplies = 2;
+const int kAccessReplies = 4;
 
 std::set<int> OpenSockets() {
     std::set<int> sockets;
@@ -52,7 +62,8 @@ int NewSocket(const std::set<int>& before, const std::set<int>& after) {
 
 } // namespace
 
-FtpSession::FtpSession(const FtpLibrary& library) : library(library) {
+FtpSession::FtpSession(const FtpLibrary& library)
+    : library(library), timeoutMs(NetworkTimeoutMs()) {
     FtpInit();
     NetStartup();
 }
@@ -64,7 +75,7 @@ FtpSession::~FtpSession() {
 
 bool FtpSession::Connect(const char* host) {
     std::set<int> before = OpenSockets();
-    if (!library.connect(host, &control)) {
+    if (!watch.Bounded(Replies(kConnectReplies), [&] { return library.connect(host, &control); })) {
         control = nullptr;
         return false;
     }
@@ -77,19 +88,34 @@ bool FtpSession::SetMode(bool passive) {
 }
 
 bool FtpSession::Login(const char* user, const char* password) {
-    return library.login(user, password, control) != 0;
+    // After a time-out the library may judge by the greeting it still holds.
+    return watch.Bounded(Replies(kLoginReplies),
+                         [&] { return library.login(user, password, control); }) != 0 &&
+           !watch.Expired();
 }
 
 bool FtpSession::Retrieve(const char* path, const char* localName) {
+    TargetKind kind = KindOfTarget(localName);
+    if (kind == TargetKind::kFolder)
+        return false;
+    if (kind == TargetKind::kSpecial) {
+        int fd = OpenThrough(localName);
+        if (fd < 0)
+            return false;
+        bool whole = Receive(path, fd);
+        return close(fd) == 0 && whole;
+    }
     std::string temp;
     int fd = OpenTempBeside(localName, temp);
     if (fd < 0)
         return false;
     bool whole = Receive(path, fd);
     whole = close(fd) == 0 && whole;
-    if (whole && std::rename(temp.c_str(), localName) == 0)
+    if (whole && std::rename(temp.c_str(), localName) == 0) {
+        KeepTemp();
         return true;
-    unlink(temp.c_str());
+    }
+    DropTemp(temp);
     return false;
 }
 
@@ -98,19 +124,45 @@ bool FtpSession::Retrieve(const char* path, const char* localName) {
 // error. The server's closing reply decides here.
 bool FtpSession::Receive(const char* path, int fd) {
     netbuf* data = nullptr;
-    if (!library.access(path, FTPLIB_FILE_READ, FTPLIB_IMAGE, control, &data))
+    if (!watch.Bounded(Replies(kAccessReplies), [&] {
+            return library.access(path, FTPLIB_FILE_READ, FTPLIB_IMAGE, control, &data);
+        }))
         return false;
+    bool whole = ReceiveBlocks(data, fd);
+    bool confirmed = watch.Bounded(Replies(1), [&] { return library.close(data); }) != 0;
+    return confirmed && whole && !watch.Expired();
+}
+
+// A read may wait as long as the window lasts: silence, as on the HTTP road,
+// is given three time-outs.
+bool FtpSession::ReceiveBlocks(netbuf* data, int fd) {
     std::vector<char> buffer(kReceiveBlock);
-    bool written = true;
-    int count;
-    while (written && (count = library.read(buffer.data(), kReceiveBlock, data)) > 0)
-        written = WriteAll(fd, buffer.data(), static_cast<size_t>(count));
-    return library.close(data) != 0 && written;
+    int64_t received = 0, windowStart = 0;
+    int64_t deadline = MonotonicMs() + Replies(kWindowTimeouts);
+    for (;;) {
+        int64_t left = deadline - MonotonicMs();
+        if (left <= 0)
+            return false;
+        int count =
+            watch.Bounded(left, [&] { return library.read(buffer.data(), kReceiveBlock, data); });
+        if (count <= 0)
+            return true; // the end of the data; the closing reply tells whether whole
+        if (!WriteAll(fd, buffer.data(), static_cast<size_t>(count)))
+            return false;
+        received += count;
+        if (received - windowStart >= kWindowBytes) {
+            windowStart = received;
+            deadline = MonotonicMs() + Replies(kWindowTimeouts);
+        }
+    }
 }
 
 void FtpSession::Quit() {
     if (control != nullptr)
-        library.quit(control);
+        watch.Bounded(Replies(1), [&] {
+            library.quit(control);
+            return 0;
+        });
     control = nullptr;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The control connection of the FTP road, held through the ftplib library.
 
+#include "fetcher/ftpwatch.h"
+
+#include <cstdint>
 #include <ftplib.h>
 
 // The password of the anonymous FTP login.
@@ -33,15 +36,21 @@ class FtpSession {
     bool Login(const char* user, const char* password);
     // Retrieves path into a new file beside localName that takes the name
     // only once the transfer is whole, so a failure leaves an older file be.
+    // A device or FIFO of that name is written through; a folder refused.
     bool Retrieve(const char* path, const char* localName);
     // Sends QUIT and closes the connection.
     void Quit();
 
   private:
     bool Receive(const char* path, int fd);
+    bool ReceiveBlocks(netbuf* data, int fd);
     void Drop();
+    // The time a call is given: one time-out for each reply it waits for.
+    int64_t Replies(int count) const { return static_cast<int64_t>(timeoutMs) * count; }
 
     const FtpLibrary& library;
     netbuf* control = nullptr;
     int controlDescriptor = -1;
+    int timeoutMs;
+    FtpWatch watch;
 };

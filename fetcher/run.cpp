@@ -19,21 +19,23 @@ int RunFetcher(int argc, char** argv) {
     }
     char host[kOptionBufferSize] = "";
     char path[kOptionBufferSize] = "";
+    char credentials[kOptionBufferSize] = "";
     FetchOptions options;
     options.host = host;
     options.path = path;
+    options.credentials = credentials;
     int code = ParseArguments(argc, argv, options);
     if (code != 0) {
         PrintParseError(code);
         PrintUsage();
         return code;
     }
-    // Both roads keep the URL's pieces in buffers of this size.
+    if (options.protocol == kFtp)
+        return RunFtpRoad(options, session);
+    // The local name is kept in a buffer of this size too.
     if (std::strlen(options.url) > kMaxUrlLength) {
         downloader.SetError(203, 0, "Error, url too long.");
         return 203;
     }
-    if (options.protocol == kHttp)
-        return RunHttpRoad(options, downloader);
-    return RunFtpRoad(options, session);
+    return RunHttpRoad(options, downloader);
 }

@@ -14,6 +14,7 @@ struct CommandLine {
             argv.push_back(&word[0]);
         options.host = host;
         options.path = path;
+        options.credentials = credentials;
     }
     int Parse() { return ParseArguments(static_cast<int>(argv.size()), argv.data(), options); }
     static std::string Text(const char* text) { return text != nullptr ? text : "(none)"; }
@@ -22,6 +23,7 @@ struct CommandLine {
     std::vector<char*> argv;
     char host[kOptionBufferSize] = "";
     char path[kOptionBufferSize] = "";
+    char credentials[kOptionBufferSize] = "";
     FetchOptions options;
 };
 
@@ -77,7 +79,7 @@ TEST(ParseArguments, FillsTheOptions) {
         {{"HTTP://h/a"}, 1, "h", "/a", "a", nullptr, 0, nullptr, nullptr, false},
         {{"FTP://h/d/f.txt"}, 2, "h", "/d/f.txt", "f.txt", nullptr, 0, nullptr, nullptr, false},
         {{"http://h/dir/"}, 1, "h", "/dir/", "", nullptr, 0, nullptr, nullptr, false},
-        {{"bare"}, 1, "", "", "bare", nullptr, 0, nullptr, nullptr, false},
+        {{"bare"}, 1, "bare", "", "bare", nullptr, 0, nullptr, nullptr, false},
         // A port stays with the host, for the FTP library to connect to.
         {{"ftp://h:2121/f.txt"},
          2,
@@ -147,6 +149,22 @@ TEST(ParseArguments, FillsTheOptions) {
          "S3cret",
          false},
         {{"http://h/a", "-a", "bob", ""}, 1, "h", "/a", "a", nullptr, 0, "bob", "", false},
+        // The user and password of an FTP URL are the login, never part of
+        // the host; "-a" comes first.
+        {{"ftp://Bob:S3%40cret@h:2121/f"},
+         2,
+         "h:2121",
+         "/f",
+         "f",
+         nullptr,
+         0,
+         "Bob",
+         "S3@cret",
+         false},
+        {{"ftp://bob@h/f"}, 2, "h", "/f", "f", nullptr, 0, "bob", "", false},
+        {{"ftp://bob:pw@h/f", "-a", "eve", "x"}, 2, "h", "/f", "f", nullptr, 0, "eve", "x", false},
+        {{"http://bob:pw@h/f"}, 1, "h", "/f", "f", nullptr, 0, nullptr, nullptr, false},
+        {{"h/d/f", "-t", "ftp"}, 2, "h", "/d/f", "f", nullptr, 0, nullptr, nullptr, false},
     };
     for (const auto& c : cases) {
         CommandLine line(c.args);

@@ -1,10 +1,17 @@
 // FTP retrievals from a real pyftpdlib server.
 
 #include "support/fendlerun.h"
+#include "support/fiforeader.h"
 #include "support/peers.h"
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +101,116 @@ TEST(Ftp, NoServerEndsWith102) {
     FendleRun run = RunFendle(dir.Path(), {"ftp://127.0.0.1:" + std::to_string(FreePort()) + "/a"});
     EXPECT_EQ(run.status, 102);
     EXPECT_EQ(run.out, " Error connecting to FTP site\n\r");
+}
+
+// Nothing is connected for a URL that cannot name an FTP site, and a user
+// and password in it are the login, never part of the host.
+TEST_F(FtpTest, AnUnusableUrlEndsWith102BeforeAnyConnection) {
+    const std::string port = std::to_string(server->Port());
+    const std::string cases[] = {
+        "ftp://127.0.0.1:abc/x",
+        "ftp://127.0.0.1:/x",
+        "ftp://127.0.0.1:-1/x",
+        "ftp://127.0.0.1:0/x",
+        "ftp://127.0.0.1:70000/x",
+        "ftp://127.0.0.1:" + port + "x/Notes.TXT",
+        "ftp://[::1]:" + port + "/Notes.TXT",
+        "ftp://:" + port + "/Notes.TXT",
+        "ftp://127.0.0.1:" + port + "/Notes.TXT\r\nDELE Notes.TXT",
+        "ftp://bob:S3cret%0d%0aDELE%20Notes.TXT@127.0.0.1:" + port + "/Notes.TXT",
+    };
+    for (const std::string& url : cases) {
+        SCOPED_TRACE(url);
+        TempDir work;
+        FendleRun run = RunFendle(work.Path(), {url}, 20);
+        EXPECT_EQ(run.status, 102);
+        EXPECT_EQ(run.out, " Error connecting to FTP site\n\r");
+        EXPECT_TRUE(ListFolder(work.Path()).empty());
+    }
+    EXPECT_EQ(server->Commands(), "");
+}
+
+TEST_F(FtpTest, TheUserAndPasswordOfTheUrlLogIn) {
+    const std::string port = std::to_string(server->Port());
+    FendleRun run = RunFendle(dir.Path(), {"ftp://bob:S3%63ret@127.0.0.1:" + port + "/Notes.TXT"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(ReadFile(dir.File("Notes.TXT")), document);
+    EXPECT_EQ(server->Commands().substr(0, 9), "USER bob\n");
+}
+
+TEST_F(FtpTest, ATargetThatIsNoRegularFileIsWrittenThroughOrRefused) {
+    ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0755), 0);
+    FendleRun refused = RunFendle(dir.Path(), {Url("/Notes.TXT"), "-fn", "folder"});
+    EXPECT_EQ(refused.status, 105);
+    EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"folder"});
+    ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
+    FifoReader reader(dir.File("pipe"));
+    FendleRun run = RunFendle(dir.Path(), {Url("/Notes.TXT"), "-fn", "pipe"});
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_TRUE(reader.Finish() == document);
+    struct stat info;
+    ASSERT_EQ(lstat(dir.File("pipe").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
+}
+
+// Every wait of the FTP road ends: the network time-out is shortened to
+// 300 ms through KV_FENDLE_TIMEOUT_MS, where a silent server is otherwise
+// given 90 s for each reply.
+TEST(FtpHostile, EachWaitEndsInItsCodeAndLeavesOnlyTheOlderFile) {
+    setenv("KV_FENDLE_TIMEOUT_MS", "300", 1);
+    const struct {
+        const char* mode;
+        std::vector<std::string> extra;
+        int status;
+        const char* out;
+    } cases[] = {
+        {"full", {}, 102, " Error connecting to FTP site\n\r"},
+        {"silent", {}, 102, " Error connecting to FTP site\n\r"},
+        {"mute-user", {}, 104, " Error during FTP login\n\r"},
+        {"stall-data", {"-pasv"}, 105, "\nFTP Download of f.txt : Error getting FTP file\n\t"},
+        {"stall-data", {}, 105, "\nFTP Download of f.txt : Error getting FTP file\n\t"},
+        {"trickle", {"-pasv"}, 105, "\nFTP Download of f.txt : Error getting FTP file\n\t"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ScriptedFtpPeer peer(c.mode);
+        TempDir work;
+        WriteFile(work.File("f.txt"), "older version");
+        std::vector<std::string> args{"ftp://127.0.0.1:" + std::to_string(peer.Port()) + "/f.txt"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        FendleRun run = RunFendle(work.Path(), args, 20);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_LT(run.seconds, 6.0);
+        EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"f.txt"});
+        EXPECT_EQ(ReadFile(work.File("f.txt")), "older version");
+        std::cout << "[ case ] " << c.mode << ": " << run.status << " in " << run.seconds << " s\n";
+    }
+    unsetenv("KV_FENDLE_TIMEOUT_MS");
+}
+
+// A run stopped while it receives removes its temporary file.
+TEST(FtpHostile, ARunEndedBySignalLeavesNoTemporaryFile) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        ScriptedFtpPeer peer("stall-data");
+        TempDir work;
+        WriteFile(work.File("f.txt"), "older version");
+        FendleProcess run(work.Path(),
+                          {"ftp://127.0.0.1:" + std::to_string(peer.Port()) + "/f.txt", "-pasv"});
+        bool started = false;
+        for (int i = 0; i < 1000 && !started; ++i) {
+            started = ListFolder(work.Path()).size() > 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(started) << "no temporary file appeared";
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        run.Signal(signal);
+        FendleRun ended = run.Wait(20);
+        EXPECT_EQ(ended.signal, signal);
+        EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"f.txt"});
+        EXPECT_EQ(ReadFile(work.File("f.txt")), "older version");
+    }
 }
 
 } // namespace

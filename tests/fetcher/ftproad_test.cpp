@@ -81,9 +81,11 @@ TEST(RunFtpRoad, StopsAtTheFirstFailingStepWithItsMessageAndCode) {
         TempDir dir;
         std::string stored = dir.File("f.txt");
         WriteFile(stored, "older");
+        char url[] = "ftp://h:21/f.txt";
         char host[] = "h:21";
         char path[] = "/f.txt";
         FetchOptions options;
+        options.url = url;
         options.host = host;
         options.path = path;
         options.localName = &stored[0];

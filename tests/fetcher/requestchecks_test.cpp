@@ -21,9 +21,8 @@ TEST(RequestChecks, ARefusedRequestWritesItsErrorLineAndEndsWithItsCode) {
         {{"http://h/" + std::string(1016, 'a')},
          203,
          "HTTP Connection Error: 203, 0, Error, url too long."},
-        {{"ftp://h/" + std::string(1017, 'a')},
-         203,
-         "HTTP Connection Error: 203, 0, Error, url too long."},
+        // The FTP road reports with its own line.
+        {{"ftp://h/" + std::string(1017, 'a')}, 102, " Error connecting to FTP site\n\r"},
         {{"127.0.0.1:/a"}, 206, "HTTP Connection Error: 206, 0, Error, proto parse failed."},
         {{"/a"}, 207, "HTTP Connection Error: 207, 0, Error, bad host in URL."},
         {{"http://h" + host64 + "/a"},

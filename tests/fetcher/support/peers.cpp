@@ -248,6 +248,12 @@ ScriptedPeer::ScriptedPeer(const std::vector<ScriptedAnswer>& answers) {
     ReadPortFrom(dir.File("script.out"));
 }
 
+ScriptedFtpPeer::ScriptedFtpPeer(const std::string& mode) {
+    processes.push_back(
+        new Process({kPython, "-u", TestSource("peers/ftp_script.py"), mode}, dir.File("ftp.out")));
+    ReadPortFrom(dir.File("ftp.out"));
+}
+
 std::string ScriptedPeer::Request(int n) const {
     return ReadFile(dir.File("request-" + std::to_string(n) + ".txt"));
 }

@@ -94,6 +94,12 @@ struct ScriptedAnswer {
     bool reset = false;
 };
 
+// A scripted FTP server of peers/ftp_script.py: misbehaves the way mode names.
+class ScriptedFtpPeer : public Peer {
+  public:
+    explicit ScriptedFtpPeer(const std::string& mode);
+};
+
 // The scripted HTTP server of peers/http_script.py: connection n gets answer
 // n, the last answer again once they run out.
 class ScriptedPeer : public Peer {
