@@ -200,19 +200,18 @@ void SetActionMessages(TUiTexts& t) {
                               "account. Check the current log on user account rights and the "
                               "supplied account data";
     t.ScheduleMonthDayDetail = "The day of the month \"%s\" is not a day from 1 to 31. The "
-                               "scheduled job has been left as it was";
-    t.ScheduleDailyDaysDetail = "No day is ticked for the daily schedule. Tick the days on "
-                                "which the job runs; the scheduled job has been left as it was";
+                               "scheduled job was kept.";
+    t.ScheduleDailyDaysDetail = "No day is ticked for the daily schedule. The scheduled job was "
+                                "kept.";
     t.ScheduleWeekDayDetail = "No day of the week is chosen for the weekly schedule. The "
-                              "scheduled job has been left as it was";
+                              "scheduled job was kept.";
     t.ScheduleStartDetail = "The start date or time of the schedule is not valid. The "
-                            "scheduled job has been left as it was";
+                            "scheduled job was kept.";
     t.ScheduleProgramDirDetail = "The program directory \"%s\" cannot be scheduled: its name "
-                                 "must be valid UTF-8 and its agent.bat path at most 255 "
-                                 "characters long. The scheduled job has been left as it was";
-    t.ScheduleAccountReachDetail = "The job cannot run as the account \"%s\": that account "
-                                   "cannot %s \"%s\". Give it access or choose another "
-                                   "account; the scheduled job has been left as it was";
+                                 "must be valid UTF-8 and the path of agent.bat at most 255 "
+                                 "characters long. The scheduled job was kept.";
+    t.ScheduleAccountReachDetail = "The account \"%s\" cannot %s \"%s\", which the job needs. "
+                                   "The scheduled job was kept.";
     t.NewProducts = "New product availables !";
     t.TestMailSent = "The test message has been sent.";
     t.ResetQuestion = "The patches local list will be cleared. Are you sure ?";

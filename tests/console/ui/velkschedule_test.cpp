@@ -375,13 +375,16 @@ TEST_F(OtherAccountTest, AnAccountThatCannotReachTheProgramDirectoryIsRefused) {
     log.messages.clear();
     chmod(dir.c_str(), 0700);
 
+    log.responder.Then([this](TForm& form) {
+        log.messages.push_back(MessageOf(form));
+        EXPECT_TRUE(SaveFormAsPng(form, PicturePath("schedule-account-unreachable")));
+        form.SetModalResult(mrOk);
+    });
     ApplyAs(account);
     ASSERT_EQ(log.messages.size(), 1u);
     EXPECT_EQ(log.messages[0],
-              "Unable to schedule\n\nThe job cannot run as the account \"" + account +
-                  "\": that account cannot write in \"" + dir +
-                  "\". Give it access or choose another account; the scheduled job has been "
-                  "left as it was");
+              "Unable to schedule\n\nThe account \"" + account + "\" cannot write in \"" + dir +
+                  "\", which the job needs. The scheduled job was kept.");
     EXPECT_EQ(ReadFile(JobPath()), job);
     EXPECT_NE(ReadFile(schedulerRoot + "/spool/root").find(JobPath()), std::string::npos);
     EXPECT_EQ(OwnerOf(file("scriptdata")), 0u);
