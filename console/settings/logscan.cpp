@@ -2,104 +2,191 @@
 
 #include "console/settings/parsenumber.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
-#include <string>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-// A log file read in blocks of whole lines from its end towards its start, so
-// that a search for the last matching line reads no more than it must.
-class BlocksBackwards {
-  public:
-    explicit BlocksBackwards(const char* fileName) : fd_(open(fileName, O_RDONLY | O_CLOEXEC)) {
-        struct stat info {};
-        if (fd_ >= 0 && fstat(fd_, &info) == 0)
-            unread_ = info.st_size;
-    }
-    ~BlocksBackwards() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    BlocksBackwards(const BlocksBackwards&) = delete;
-    BlocksBackwards& operator=(const BlocksBackwards&) = delete;
-
-    bool IsOpen() const { return fd_ >= 0; }
-
-    // The next earlier block: whole lines, each ending with its line feed
-    // except the file's unfinished last line. False at the file's start.
-    bool Next(const char*& begin, const char*& end) {
-        while (unread_ > 0 || !carry_.empty()) {
-            if (unread_ == 0) {
-                block_.swap(carry_);
-                carry_.clear();
-                return Give(block_.data(), begin, end);
-            }
-            if (!ReadEarlier())
-                return false;
-            const char* data = block_.data();
-            const void* feed = std::memchr(data, '\n', block_.size());
-            if (unread_ == 0 || feed == nullptr) {
-                carry_.swap(block_);
-                continue;
-            }
-            std::size_t head = static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1;
-            carry_.assign(data, head);
-            return Give(data + head, begin, end);
-        }
-        return false;
-    }
-
-  private:
-    static constexpr off_t kBlockSize = 1 << 20;
-
-    bool Give(const char* data, const char*& begin, const char*& end) {
-        begin = data;
-        end = block_.data() + block_.size();
-        return true;
-    }
-
-    // block_ = the next earlier piece of the file followed by the carried head.
-    bool ReadEarlier() {
-        off_t length = unread_ < kBlockSize ? unread_ : kBlockSize;
-        unread_ -= length;
-        block_.resize(static_cast<std::size_t>(length) + carry_.size());
-        std::memcpy(block_.data() + length, carry_.data(), carry_.size());
-        carry_.clear();
-        std::size_t done = 0;
-        while (done < static_cast<std::size_t>(length)) {
-            ssize_t got = pread(fd_,
-                                block_.data() + done,
-                                static_cast<std::size_t>(length) - done,
-                                unread_ + static_cast<off_t>(done));
-            if (got <= 0)
-                return false; // a read error counts as the start of the file
-            done += static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-
-    int fd_;
-    off_t unread_ = 0;
-    std::string block_;
-    std::string carry_;
-};
 
 struct Span {
     const char* begin;
     const char* end;
 };
 
+// A line too long for one block, known by its place in the file, without its
+// line end.
+struct LongLine {
+    off_t begin;
+    off_t end;
+};
+
+// A log file read from its end towards its start in blocks of whole lines, so
+// that a search for the last matching line reads no more than it must. A line
+// longer than a block is handed out by its place instead, and read in pieces:
+// the memory used is one block, whatever the lines look like.
+class LogFromEnd {
+  public:
+    explicit LogFromEnd(const char* fileName)
+        : fd_(open(fileName, O_RDONLY | O_CLOEXEC)), block_(new char[kBlockSize]) {
+        struct stat info {};
+        if (fd_ >= 0 && fstat(fd_, &info) == 0)
+            end_ = info.st_size;
+        more_ = end_ > 0;
+    }
+    ~LogFromEnd() {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    LogFromEnd(const LogFromEnd&) = delete;
+    LogFromEnd& operator=(const LogFromEnd&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // The next earlier piece: either whole lines in memory, each ending with
+    // its line feed except the file's unfinished last line (isLong false), or
+    // one long line (isLong true). False at the file's start.
+    bool Next(Span& lines, LongLine& line, bool& isLong) {
+        if (!more_)
+            return false;
+        off_t from = end_ > kBlockSize ? end_ - kBlockSize : 0;
+        std::size_t size = static_cast<std::size_t>(end_ - from);
+        more_ = ReadAt(from, size); // a read error counts as the start of the file
+        if (!more_)
+            return false;
+        const char* data = block_.get();
+        const void* feed = std::memchr(data, '\n', size);
+        std::size_t head = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1
+                                : size;
+        if (from == 0 || head < size) {
+            // The bytes before the first line feed belong to a line that
+            // starts earlier: the next block ends there.
+            if (from == 0)
+                head = 0;
+            lines = {data + head, data + size};
+            isLong = false;
+            end_ = from + static_cast<off_t>(head);
+            more_ = end_ > 0;
+            return true;
+        }
+        off_t lineEnd = feed ? end_ - 1 : end_;
+        if (data[lineEnd - 1 - from] == '\r')
+            --lineEnd;
+        off_t begin = StartOfLineBefore(from);
+        more_ = begin >= 0;
+        if (!more_)
+            return false;
+        line = {begin, lineEnd};
+        isLong = true;
+        end_ = begin;
+        more_ = begin > 0;
+        return true;
+    }
+
+    // The place of field n (from 1) of a long line split at "|"; false when
+    // the line has fewer fields.
+    bool FieldOf(const LongLine& line, int n, LongLine& field) {
+        int bars = 0;
+        off_t begin = n == 1 ? line.begin : -1;
+        off_t found = -1;
+        Pieces(line.begin, line.end, [&](const char* data, std::size_t size, off_t at) {
+            for (const char* p = data; const void* bar = std::memchr(p, '|', size - static_cast<std::size_t>(p - data));) {
+                p = static_cast<const char*>(bar) + 1;
+                off_t place = at + (p - 1 - data);
+                if (++bars == n - 1) {
+                    begin = place + 1;
+                } else if (bars == n) {
+                    found = place;
+                    return false;
+                }
+            }
+            return true;
+        });
+        if (begin < 0)
+            return false;
+        field = {begin, found >= 0 ? found : line.end};
+        return true;
+    }
+
+    // The place of the first occurrence of word in [from, to), or -1.
+    off_t Find(off_t from, off_t to, const char* word, std::size_t length) {
+        while (to - from >= static_cast<off_t>(length)) {
+            std::size_t size = static_cast<std::size_t>(std::min<off_t>(to - from, kBlockSize));
+            if (!ReadAt(from, size))
+                return -1;
+            const void* hit = memmem(block_.get(), size, word, length);
+            if (hit != nullptr)
+                return from + (static_cast<const char*>(hit) - block_.get());
+            // The next piece starts early enough to see a word cut at the edge.
+            from += static_cast<off_t>(size - length + 1);
+        }
+        return -1;
+    }
+
+    // The integer at the start of [from, to), read a piece at a time.
+    bool ParseAt(off_t from, off_t to, int base, int& value) {
+        LeadingIntReader reader(base);
+        Pieces(from, to, [&](const char* data, std::size_t size, off_t) {
+            return reader.Feed(data, data + size);
+        });
+        return reader.Result(value);
+    }
+
+  private:
+    static constexpr off_t kBlockSize = 1 << 20;
+
+    bool ReadAt(off_t from, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            ssize_t got = pread(fd_, block_.get() + done, size - done, from + static_cast<off_t>(done));
+            if (got <= 0)
+                return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    // Hands [from, to) to piece(data, size, place) a block at a time, until
+    // piece returns false.
+    template <typename Piece> void Pieces(off_t from, off_t to, Piece piece) {
+        while (from < to) {
+            std::size_t size = static_cast<std::size_t>(std::min<off_t>(to - from, kBlockSize));
+            if (!ReadAt(from, size) || !piece(block_.get(), size, from))
+                return;
+            from += static_cast<off_t>(size);
+        }
+    }
+
+    // Where the line holding the byte before offset starts; -1 on a read error.
+    off_t StartOfLineBefore(off_t offset) {
+        while (offset > 0) {
+            off_t from = offset > kBlockSize ? offset - kBlockSize : 0;
+            std::size_t size = static_cast<std::size_t>(offset - from);
+            if (!ReadAt(from, size))
+                return -1;
+            const void* feed = memrchr(block_.get(), '\n', size);
+            if (feed != nullptr)
+                return from + (static_cast<const char*>(feed) - block_.get()) + 1;
+            offset = from;
+        }
+        return 0;
+    }
+
+    int fd_;
+    std::unique_ptr<char[]> block_;
+    off_t end_ = 0; // the pieces after it have been handed out
+    bool more_ = false;
+};
+
 // Walks the lines from the last to the first, each without its line end (a
 // carriage return before the line feed included).
 class LinesBackwards {
   public:
-    LinesBackwards(const char* data, std::size_t size) : data_(data), next_(data + size) {
-        if (size > 0 && next_[-1] == '\n')
+    explicit LinesBackwards(const Span& lines) : data_(lines.begin), next_(lines.end) {
+        if (next_ > data_ && next_[-1] == '\n')
             --next_;
-        more_ = size > 0;
+        more_ = lines.end > lines.begin;
     }
     bool Next(Span& line) {
         if (!more_)
@@ -134,11 +221,12 @@ bool FieldOf(const Span& line, int n, Span& field) {
     return true;
 }
 
+const char kWord[] = "Exitcode";
+constexpr std::size_t kWordLength = sizeof kWord - 1;
+
 // The text one character after "Exitcode" in the text field, if the line
 // carries the word there.
 bool ExitcodeText(const Span& line, Span& rest) {
-    static const char kWord[] = "Exitcode";
-    constexpr std::size_t kWordLength = sizeof kWord - 1;
     Span text{};
     if (!FieldOf(line, 4, text))
         return false;
@@ -153,8 +241,10 @@ bool ExitcodeText(const Span& line, Span& rest) {
 
 // The last line of a block that carries an exit code, found by searching the
 // block for the word's rare letter "x" rather than splitting every line.
-bool LastExitcodeLine(const char* begin, const char* end, Span& rest) {
+bool LastExitcodeLine(const Span& lines, Span& rest) {
     bool found = false;
+    const char* begin = lines.begin;
+    const char* end = lines.end;
     const char* p = begin;
     while (const void* x = std::memchr(p, 'x', static_cast<std::size_t>(end - p))) {
         const char* hit = static_cast<const char*>(x);
@@ -176,42 +266,71 @@ bool LastExitcodeLine(const char* begin, const char* end, Span& rest) {
     return found;
 }
 
+// The same for a long line: found tells whether it carries the word in its
+// text field, and the result whether a number follows.
+bool LongExitcode(LogFromEnd& log, const LongLine& line, bool& found, int& value) {
+    LongLine text{};
+    found = false;
+    if (!log.FieldOf(line, 4, text))
+        return false;
+    off_t word = log.Find(text.begin, text.end, kWord, kWordLength);
+    if (word < 0)
+        return false;
+    found = true;
+    off_t after = word + static_cast<off_t>(kWordLength);
+    return log.ParseAt(after < text.end ? after + 1 : text.end, text.end, 10, value);
+}
+
 } // namespace
 
 // Only the last exit-code line counts, so the log is searched from its end. A
 // line without a text field is skipped: "kv.log" is never truncated, and one
 // damaged line must not decide every later run.
 int ReadExitCode(const char* fileName, int* exitCode) {
-    BlocksBackwards blocks(fileName);
-    if (!blocks.IsOpen())
+    LogFromEnd log(fileName);
+    if (!log.IsOpen())
         return -1;
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    Span rest{};
-    while (blocks.Next(begin, end)) {
-        if (!LastExitcodeLine(begin, end, rest))
-            continue;
+    Span lines{}, rest{};
+    LongLine line{};
+    bool isLong = false;
+    while (log.Next(lines, line, isLong)) {
         int value = 0;
-        if (ParseLeadingInt(rest.begin, rest.end, 10, value))
+        bool found = false;
+        bool number = false;
+        if (isLong) {
+            number = LongExitcode(log, line, found, value);
+        } else if (LastExitcodeLine(lines, rest)) {
+            found = true;
+            number = ParseLeadingInt(rest.begin, rest.end, 10, value);
+        }
+        if (number)
             *exitCode = value;
-        break;
+        if (found)
+            break;
     }
     return *exitCode;
 }
 
 // The codes read with automatic base (0x hexadecimal, a leading 0 octal).
 int LastErrorCode(const char* fileName) {
-    BlocksBackwards blocks(fileName);
-    if (!blocks.IsOpen())
+    LogFromEnd log(fileName);
+    if (!log.IsOpen())
         return -1;
-    const char* begin = nullptr;
-    const char* end = nullptr;
-    while (blocks.Next(begin, end)) {
-        LinesBackwards lines(begin, static_cast<std::size_t>(end - begin));
-        Span line{}, code{};
-        while (lines.Next(line)) {
-            int value = 0;
-            if (FieldOf(line, 2, code) && ParseLeadingInt(code.begin, code.end, 0, value) &&
+    Span lines{};
+    LongLine line{}, longCode{};
+    bool isLong = false;
+    while (log.Next(lines, line, isLong)) {
+        int value = 0;
+        if (isLong) {
+            if (log.FieldOf(line, 2, longCode) &&
+                log.ParseAt(longCode.begin, longCode.end, 0, value) && value > 100)
+                return value;
+            continue;
+        }
+        LinesBackwards backwards(lines);
+        Span one{}, code{};
+        while (backwards.Next(one)) {
+            if (FieldOf(one, 2, code) && ParseLeadingInt(code.begin, code.end, 0, value) &&
                 value > 100)
                 return value;
         }

@@ -3,6 +3,7 @@
 #include "testdir.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -202,4 +203,95 @@ TEST(LogReaders, LinesAcrossReadBlocks) {
     int code = -1;
     EXPECT_EQ(4, ReadExitCode(file.c_str(), &code));
     EXPECT_EQ(112, LastErrorCode(file.c_str()));
+}
+
+namespace {
+
+// Kilobytes of a line of /proc/self/status ("VmHWM", "VmRSS").
+long StatusKilobytes(const char* name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(name, 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    }
+    return -1;
+}
+
+// The peak memory of the process from now on is measured afresh.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+std::string LongLineOf(const char* code, const std::string& text) {
+    return std::string("t |") + code + "|E|" + text;
+}
+
+} // namespace
+
+// Lines far longer than a read block, and a log with no line feed at all: the
+// same results as for short lines, read in memory bounded by a small constant.
+TEST(LogReaders, LongLinesInBoundedMemory) {
+    const std::size_t kBlock = 1 << 20;
+    const std::string q(3 * kBlock, 'Q');
+    struct Case {
+        const char* name;
+        std::string log;
+        int exitCode;
+        int errorCode;
+    } cases[] = {
+        {"one line, no line feed", LongLineOf(" 112", std::string(40 * kBlock, 'Q') + "Exitcode: 4"), 4, 112},
+        {"the last long line counts",
+         LongLineOf(" 104", q + "Exitcode: 7") + "\r\n" + LongLineOf("   3", q) + "\r\n",
+         7,
+         104},
+        {"no number after the word",
+         Line("t", "   1", "e", "Exitcode: 2") + LongLineOf(" 0x6f", q + "Exitcode: none\r\n"),
+         -5,
+         111},
+        {"blanks before the number",
+         Line("t", "   1", "e", "Exitcode: 2") + LongLineOf("", "Exitcode:" + std::string(q.size(), ' ') + "5"),
+         5,
+         -1},
+        {"zeros before the number",
+         LongLineOf(std::string(2 * kBlock, ' ').c_str(), "Exitcode: " + std::string(q.size(), '0') + "9"),
+         9,
+         -1},
+        {"code field longer than a block",
+         Line("t", " 120", "e", "x") + LongLineOf((std::string(2 * kBlock, ' ') + "0x71").c_str(), "z"),
+         -5,
+         113},
+        {"long line without fields skipped",
+         Line("t", " 115", "E", "Exitcode: 2") + std::string(3 * kBlock, 'Z'),
+         2,
+         115},
+        {"word in the kind field of a long line",
+         Line("t", " 115", "E", "Exitcode: 2") + "t | 1|" + q + "Exitcode: 6|text\r\n",
+         2,
+         115},
+    };
+    for (const Case& c : cases) {
+        TestDir dir;
+        std::string file = dir.Write("kv.log", c.log);
+        ResetPeakMemory();
+        long before = StatusKilobytes("VmRSS:");
+        int code = -5;
+        EXPECT_EQ(c.exitCode, ReadExitCode(file.c_str(), &code)) << c.name;
+        EXPECT_EQ(c.errorCode, LastErrorCode(file.c_str())) << c.name;
+        EXPECT_LT(StatusKilobytes("VmHWM:") - before, 8 * 1024) << c.name;
+    }
+}
+
+// The word is found wherever the read pieces of a long text field cut it.
+TEST(LogReaders, ExitcodeCutByTheReadPieces) {
+    const std::size_t kBlock = 1 << 20;
+    const std::string head = "t |    113|E|";
+    for (std::size_t at : {kBlock - 8, kBlock - 7, kBlock - 4, kBlock - 1, kBlock, 2 * kBlock - 5}) {
+        TestDir dir;
+        std::string text = std::string(at, 'Q') + "Exitcode: 3" + std::string(2 * kBlock, 'R');
+        std::string file = dir.Write("kv.log", head + text + "\r\n");
+        int code = -5;
+        EXPECT_EQ(3, ReadExitCode(file.c_str(), &code)) << "at " << at;
+        EXPECT_EQ(113, LastErrorCode(file.c_str())) << "at " << at;
+    }
 }
