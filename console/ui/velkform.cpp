@@ -42,6 +42,7 @@ const char* const kDescription = R"DFM(object KVConsole: TKVConsole
           Top = 22
           Width = 185
           Height = 21
+          MaxLength = 1023
         end
         object LabelPassword: TLabel
           Left = 16
@@ -54,6 +55,7 @@ const char* const kDescription = R"DFM(object KVConsole: TKVConsole
           Width = 185
           Height = 21
           PasswordChar = '*'
+          MaxLength = 1023
         end
         object CheckBoxClearKey: TCheckBox
           Left = 304
@@ -87,6 +89,7 @@ const char* const kDescription = R"DFM(object KVConsole: TKVConsole
           Top = 26
           Width = 185
           Height = 21
+          MaxLength = 1023
         end
         object LabelSMTPPort: TLabel
           Left = 16
@@ -142,6 +145,7 @@ const char* const kDescription = R"DFM(object KVConsole: TKVConsole
             Top = 46
             Width = 193
             Height = 21
+            MaxLength = 1023
           end
           object LabelSMTPAuthPwd: TLabel
             Left = 16
@@ -154,6 +158,7 @@ const char* const kDescription = R"DFM(object KVConsole: TKVConsole
             Width = 193
             Height = 21
             PasswordChar = '*'
+            MaxLength = 1023
           end
         end
       end
@@ -185,6 +190,7 @@ const char* const kDescription = R"DFM(object KVConsole: TKVConsole
           Width = 185
           Height = 21
           Enabled = False
+          MaxLength = 1023
         end
         object LabelProxyPort: TLabel
           Left = 312
@@ -393,6 +399,7 @@ const char* const kDescription = R"DFM(object KVConsole: TKVConsole
           Top = 76
           Width = 161
           Height = 21
+          MaxLength = 1023
         end
         object Label3: TLabel
           Left = 32
@@ -405,6 +412,7 @@ const char* const kDescription = R"DFM(object KVConsole: TKVConsole
           Width = 161
           Height = 21
           PasswordChar = '*'
+          MaxLength = 1023
         end
       end
       object GroupBoxOnce: TGroupBox

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QStringDecoder>
 #include <QStyleFactory>
 #include <QWidget>
 #include <cmath>
@@ -51,14 +52,36 @@ QString Family(const String& name) {
   return it == map.end() ? Q(name) : it->second;
 }
 
+// Windows-1252 from 0x80 to 0x9F; its five unassigned bytes keep their code.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString FromCp1252(const String& text) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(text.size()));
+  for (unsigned char c : text) out += QChar(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
+  return out;
+}
+
 }  // namespace
 
+// Texts are UTF-8, the port's ANSI code page; a text that is not (a settings
+// file of the original platform) is read as that platform's Windows-1252.
 QString Q(const String& text) {
-  return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+  QStringDecoder utf8(QStringDecoder::Utf8,
+                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  return utf8.hasError() ? FromCp1252(text) : decoded;
 }
 
 String S(const QString& text) {
   return text.toUtf8().toStdString();
+}
+
+bool SurvivesWidgets(const String& text) {
+  return S(Q(text)) == text;
 }
 
 QColor ToQColor(TColor color) {

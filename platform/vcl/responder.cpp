@@ -1,6 +1,7 @@
 #include "platform/vcl/responder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPainter>
@@ -134,4 +135,36 @@ void PressKey(TForm& form, Word virtualKey) {
   QApplication::sendEvent(target, &press);
   QKeyEvent release(QEvent::KeyRelease, QtKeyOf(virtualKey), Qt::NoModifier);
   QApplication::sendEvent(target, &release);
+}
+
+namespace {
+
+void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(target, &release);
+}
+
+QWidget* FocusOf(TForm& form) {
+  QWidget* window = WidgetOf(&form);
+  return window->focusWidget() ? window->focusWidget() : window;
+}
+
+}  // namespace
+
+void TypeText(TForm& form, const String& text) {
+  QString characters = Q(text);
+  for (qsizetype i = 0; i < characters.size(); ++i) {
+    // A character beyond the first plane comes as one key of two halves.
+    qsizetype length = characters[i].isHighSurrogate() && i + 1 < characters.size() ? 2 : 1;
+    SendKey(FocusOf(form), Qt::Key_unknown, Qt::NoModifier, characters.mid(i, length));
+    i += length - 1;
+  }
+}
+
+void PasteText(TForm& form, const String& text) {
+  EnsureQtApplication();
+  QApplication::clipboard()->setText(Q(text));
+  SendKey(FocusOf(form), Qt::Key_V, Qt::ControlModifier, QString());
 }

@@ -59,3 +59,8 @@ bool SaveFormAsPng(TForm& form, const String& path);
 void PumpMessages(int milliseconds);
 // A key press on the form's focused control, as the keyboard gives it.
 void PressKey(TForm& form, Word virtualKey);
+// Characters typed on the keyboard into the form's focused control.
+void TypeText(TForm& form, const String& text);
+// The text put on the clipboard and pasted with Ctrl+V into the form's
+// focused control.
+void PasteText(TForm& form, const String& text);

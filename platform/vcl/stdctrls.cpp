@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QValidator>
 
 #include "platform/vcl/description.h"
 #include "platform/vcl/forms.h"
@@ -122,21 +123,27 @@ class ComboItems : public TStrings {
   QComboBox* combo;
 };
 
+// An entry whose bytes the widget cannot hold (not UTF-8) keeps them beside
+// the text shown, so that reading it back gives them again.
 class ListItems : public TStrings {
  public:
   explicit ListItems(QListWidget* l) : list(l) {}
   int Count() const override { return list->count(); }
   String Strings(int i) const override {
     CheckIndex(i, Count());
+    QVariant kept = list->item(i)->data(Qt::UserRole);
+    if (kept.isValid()) return kept.toByteArray().toStdString();
     return S(list->item(i)->text());
   }
   void Put(int i, const String& s) override {
     CheckIndex(i, Count());
-    list->item(i)->setText(Q(s));
+    Show(list->item(i), s);
   }
   void Insert(int i, const String& s) override {
     CheckIndex(i, Count() + 1);
-    list->insertItem(i, Q(s));
+    auto* item = new QListWidgetItem;
+    Show(item, s);
+    list->insertItem(i, item);
   }
   void Delete(int i) override {
     CheckIndex(i, Count());
@@ -148,6 +155,11 @@ class ListItems : public TStrings {
   void Clear() override { list->clear(); }
 
  private:
+  static void Show(QListWidgetItem* item, const String& s) {
+    item->setText(Q(s));
+    item->setData(Qt::UserRole, SurvivesWidgets(s) ? QVariant()
+                                                   : QVariant(QByteArray(s.data(), static_cast<qsizetype>(s.size()))));
+  }
   QListWidget* list;
 };
 
@@ -238,12 +250,19 @@ String TCustomEdit::Shown() const {
   return S(edit->text());
 }
 
+String TCustomEdit::Stored(const String& shown) const {
+  return kept && shown == keptShown ? keptBytes : shown;
+}
+
 String TCustomEdit::Caption() const {
-  return Shown();
+  return Stored(Shown());
 }
 
 void TCustomEdit::SetCaption(const String& value) {
-  if (value == Shown()) return;
+  if (value == Caption()) return;
+  kept = !SurvivesWidgets(value);
+  keptBytes = kept ? value : String();
+  keptShown = kept ? S(Q(value)) : String();
   {
     QSignalBlocker quiet(edit);
     edit->setText(Q(value));
@@ -275,8 +294,34 @@ int TCustomEdit::MaxLength() const {
   return edit->maxLength() == 32767 ? 0 : edit->maxLength();
 }
 
+// Cuts a text that would not fit the edit's bytes: the characters just typed
+// or pasted, before the cursor, go first.
+class StoredLengthLimit : public QValidator {
+ public:
+  StoredLengthLimit(const TCustomEdit* owner, int bytes) : QValidator(owner->edit), owner(owner), bytes(bytes) {}
+  // The size is taken anew after each cut: what is left may be the text
+  // shown for bytes that were set, which are stored as they were.
+  State validate(QString& input, int& pos) const override {
+    while (owner->Stored(S(input)).size() > static_cast<size_t>(bytes) && !input.isEmpty()) {
+      if (pos <= 0) pos = static_cast<int>(input.size());
+      int length = pos >= 2 && input[pos - 1].isLowSurrogate() && input[pos - 2].isHighSurrogate() ? 2 : 1;
+      input.remove(pos - length, length);
+      pos -= length;
+    }
+    return Acceptable;
+  }
+
+ private:
+  const TCustomEdit* owner;
+  int bytes;
+};
+
 void TCustomEdit::SetMaxLength(int value) {
+  // A character takes at least one byte, so the widget's own limit in
+  // characters holds as well.
   edit->setMaxLength(value > 0 ? value : 32767);
+  delete edit->validator();
+  edit->setValidator(value > 0 ? new StoredLengthLimit(this, value) : nullptr);
 }
 
 void TCustomEdit::SelectAll() {

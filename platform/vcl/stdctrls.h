@@ -50,6 +50,8 @@ class TCustomEdit : public TWinControl {
   void SetPasswordChar(char value);
   bool ReadOnly() const;
   void SetReadOnly(bool value);
+  // At most this many bytes as stored (UTF-8); 0 for no limit. Typed or
+  // pasted text is cut to fit.
   int MaxLength() const;
   void SetMaxLength(int value);
   void SelectAll();
@@ -65,9 +67,18 @@ class TCustomEdit : public TWinControl {
   void Changed();
 
  private:
+  friend class StoredLengthLimit;
+  // The bytes that reading back the text shown gives.
+  String Stored(const String& shown) const;
+
   QLineEdit* edit;
   char passwordChar = 0;
   String lastText;
+  // Bytes set that the widget cannot hold (not UTF-8), and the text shown
+  // for them: while that text is unchanged, Text gives the bytes again.
+  bool kept = false;
+  String keptBytes;
+  String keptShown;
 };
 
 class TEdit : public TCustomEdit {

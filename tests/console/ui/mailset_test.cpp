@@ -3,6 +3,8 @@
 
 #include "consolefixture.h"
 
+#include "console/settings/kvparameters.h"
+
 // The SMTP server of the mail sender's tests (aiosmtpd).
 std::string ReadWholeFile(const std::string& path) {
     return ReadFile(path);
@@ -190,6 +192,46 @@ TEST_F(VelkMailTest, OkStoresTheFirstThreeAndTheButtonKeepsNotifyOnCancel) {
     w->BitBtnEmailSettings->Click();
     EXPECT_FALSE(w->CheckBoxEmail->Checked());
     EXPECT_TRUE(StoredDestinations().empty());
+}
+
+// The sender and each destination hold what the store keeps, counted in
+// bytes: an over-long paste is cut on a whole character at the capacity, so
+// the addresses stored are the ones shown.
+TEST_F(VelkMailTest, OverlongPastesAreCutToWhatTheStoreKeeps) {
+    auto Repeat = [](const std::string& piece, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += piece;
+        return all;
+    };
+    const std::string e = "\xC3\xA9";
+    w->EditSMTPserver->SetText("mail.example.org");
+    std::string from, to;
+    ModalResponder answers;
+    answers.Then([&](TForm& f) {
+        auto& dialog = dynamic_cast<TFormEmailSet&>(f);
+        EXPECT_EQ(dialog.EditFrom->MaxLength(), kSettingsTextSize - 1);
+        EXPECT_EQ(dialog.EditTo->MaxLength(), kDestinationSize - 1);
+        dialog.EditFrom->SetFocus();
+        PasteText(f, Repeat(e, 700));
+        dialog.EditTo->SetFocus();
+        PasteText(f, Repeat(e, 700));
+        dialog.BitBtnAddDest->SetFocus();
+        PressKey(f, VK_SPACE);
+        from = dialog.EditFrom->Text();
+        to = dialog.ListBoxDest->Items()->Strings(0);
+        dialog.ButtOK->Click();
+    });
+    w->BitBtnEmailSettings->Click();
+    EXPECT_EQ(from, Repeat(e, 511));
+    EXPECT_EQ(to, Repeat(e, 512));
+    char sender[1024], buffers[3][1025];
+    char* places[3] = {buffers[0], buffers[1], buffers[2]};
+    int count = 0;
+    DataHandler.GetMailAddresses(sender, count, places);
+    EXPECT_EQ(std::string(sender), from);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(std::string(buffers[0]), to);
 }
 
 TEST_F(VelkMailTest, OkWithoutServerStaysOpen) {

@@ -4,6 +4,11 @@
 #include "consolefixture.h"
 
 #include "console/settings/kvparameters.h"
+#include "platform/vcl/qtbridge.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <functional>
 
 namespace {
 
@@ -339,6 +344,157 @@ TEST_F(VelkStartPortTest, PortMessageOfTheConstructionWaitsForTheWindow) {
     int port = 0;
     DataHandler.GetSmtpServer(server, port);
     EXPECT_EQ(port, 65536) << "the store keeps the port until the next save";
+}
+
+
+// A settings file of an older installation holds its texts in the original
+// platform's Windows-1252 bytes, which are not UTF-8.
+class VelkStoredBytesTest : public ConsoleTest {
+  protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        TDateTime now = Now();
+        Word year, month, day;
+        DecodeDate(now, year, month, day);
+        // What the pages save for a job run once: today's weekday and day.
+        int weekDay = (DayOfWeek(now) + 5) % 7;
+        kvdatahandler store;
+        store.DefaultSettings('c', "/", day, month, year, 8, 30);
+        store.SetUserId("J\xFCrgen\x80");
+        store.SetPassword("pa\xDF\xA7wort", 0);
+        store.SetProxy(0, "pr\xF6xy", 8080);
+        store.SetSmtpServer("m\xE4il.example.org", 25);
+        store.SetSmtpAuth(AuthLogin, "Fran\xE7ois Tr\xE9panier", "s\xE9same \x93ouvre\x94");
+        int days[7] = {};
+        store.SetSchedule(0, SchedOnce, 8, 30, day, month, year, days,
+                          static_cast<signed char>(weekDay), day, "d\xF6rte", "g\xE9heim");
+        const char* destinations[] = {"\xE9quipe@example.org", "b\xFCro@example.org"};
+        store.SetMailAddresses("exp\xE9" "diteur@example.org", 2, destinations);
+        int codes[] = {ActionMail};
+        store.SetActions(1, codes);
+        ComputeInstallationKey(key);
+        ASSERT_EQ(store.WriteSettingsFile(key, "kv.txt"), 0);
+        original = ReadFile(file("kv.txt"));
+        CreateWindows();
+        w = KVConsole;
+        w->Show();
+    }
+
+    // Apply as the administrator gives it: the focused button and Space.
+    void PressApply() {
+        w->ButtApply->SetFocus();
+        PressKey(*w, VK_SPACE);
+    }
+
+    static std::vector<std::string> LinesOf(const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+            lines.push_back(text.substr(at, end - at));
+        return lines;
+    }
+
+    static std::string Shown(TCustomEdit* edit) {
+        return S(qobject_cast<QLineEdit*>(WidgetOf(edit))->text());
+    }
+
+    char key[16] = {};
+    std::string original;
+    TKVConsole* w = nullptr;
+    MessageLog log;
+};
+
+TEST_F(VelkStoredBytesTest, UneditedTextsReachTheFileByteForByte) {
+    EXPECT_EQ(Shown(w->EditUsername), "J\xC3\xBCrgen\xE2\x82\xAC");
+    EXPECT_EQ(Shown(w->EditSMTPAuthUser), "Fran\xC3\xA7ois Tr\xC3\xA9panier");
+    EXPECT_EQ(Shown(w->EditUser), "d\xC3\xB6rte");
+    SaveFormAsPng(*w, PicturePath("velk-latin1-settings"));
+    PressApply();
+    EXPECT_EQ(ReadFile(file("kv.txt")), original);
+
+    // The e-mail dialog shows the sender and the destinations and, closed
+    // with "Ok", stores them as they were.
+    std::vector<std::string> shown;
+    ModalResponder answers;
+    answers.Then([&](TForm& form) {
+        auto* d = dynamic_cast<TFormEmailSet*>(&form);
+        shown.push_back(Shown(d->EditFrom));
+        shown.push_back(S(qobject_cast<QListWidget*>(WidgetOf(d->ListBoxDest))->item(0)->text()));
+        SaveFormAsPng(form, PicturePath("mailset-latin1"));
+        d->ButtOK->Click();
+    });
+    w->BitBtnEmailSettings->SetFocus();
+    PressKey(*w, VK_SPACE);
+    EXPECT_EQ(answers.Answered(), 1);
+    EXPECT_EQ(shown, (std::vector<std::string>{"exp\xC3\xA9" "diteur@example.org",
+                                               "\xC3\xA9quipe@example.org"}));
+    PressApply();
+    EXPECT_EQ(ReadFile(file("kv.txt")), original);
+}
+
+// A field the administrator edits is stored as the edit's text, in UTF-8;
+// the others keep their bytes.
+TEST_F(VelkStoredBytesTest, AnEditedFieldIsStoredAsTyped) {
+    w->EditSMTPAuthUser->SetFocus();
+    w->EditSMTPAuthUser->SelectAll();
+    TypeText(*w, "Zo\xC3\xAB");
+    PressApply();
+    std::vector<std::string> before = LinesOf(original);
+    std::vector<std::string> after = LinesOf(ReadFile(file("kv.txt")));
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        EXPECT_EQ(after[i], i == 13 ? "Zo\xC3\xAB" : before[i]) << "line " << i + 1;
+}
+
+// Every text field of the pages holds what the store keeps, counted in bytes:
+// an over-long paste is cut at the field's capacity, on a whole character, so
+// that what the administrator sees is what is stored.
+TEST_F(VelkSettingsTest, OverlongPastesAreCutToWhatTheStoreKeeps) {
+    struct Field {
+        TCustomEdit* edit;
+        std::function<std::string()> stored;
+    };
+    char text[1024];
+    int number = 0;
+    std::vector<Field> fields = {
+        {w->EditUsername, [&] { DataHandler.GetUserId(text); return std::string(text); }},
+        {w->EditKey, [&] { DataHandler.GetPassword(text, number); return std::string(text); }},
+        {w->EditSMTPserver, [&] { DataHandler.GetSmtpServer(text, number); return std::string(text); }},
+        {w->EditSMTPAuthUser, [&] { char p[1024]; DataHandler.GetSmtpAuth(number, text, p); return std::string(text); }},
+        {w->EditSMTPAuthPwd, [&] { char u[1024]; DataHandler.GetSmtpAuth(number, u, text); return std::string(text); }},
+        {w->EditUser, [] { return std::string(StoredSchedule().user); }},
+        {w->EditPassword, [] { return std::string(StoredSchedule().password); }},
+    };
+    w->Show();
+    w->RadioButtonSMTPAuthLogin->SetChecked(true);
+    w->CheckBoxEnableSched->SetChecked(true);
+    w->RadioButtonOther->SetChecked(true);
+    const std::string e = "\xC3\xA9";
+    struct Paste {
+        std::string text;
+        std::string kept;
+    } pastes[] = {
+        {std::string(2000, 'x'), std::string(kSettingsTextSize - 1, 'x')},
+        {[&] { std::string t; for (int i = 0; i < 700; ++i) t += e; return t; }(),
+         [&] { std::string t; for (int i = 0; i < 511; ++i) t += e; return t; }()},
+        {"ab" + std::string(1020, 'y') + "\xE2\x82\xAC", "ab" + std::string(1020, 'y')},
+    };
+    w->Console->SetActivePageIndex(0);
+    for (const Field& f : fields) {
+        EXPECT_EQ(f.edit->MaxLength(), kSettingsTextSize - 1) << f.edit->Name();
+        for (const Paste& p : pastes) {
+            f.edit->SetText("");
+            if (f.edit == w->EditUser || f.edit == w->EditPassword)
+                w->Console->SetActivePage(w->Scheduling);
+            else
+                w->Console->SetActivePage(w->Settings);
+            f.edit->SetFocus();
+            PasteText(*w, p.text);
+            EXPECT_EQ(f.edit->Text(), p.kept) << f.edit->Name();
+            w->ButtApply->SetFocus();
+            PressKey(*w, VK_SPACE);
+            EXPECT_EQ(f.stored(), f.edit->Text()) << f.edit->Name();
+        }
+    }
 }
 
 } // namespace

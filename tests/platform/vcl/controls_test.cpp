@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPalette>
 #include <QWidget>
 #include <filesystem>
@@ -311,4 +313,80 @@ TEST(Fonts, ColouredTextStillGreysWhenDisabled) {
   QPalette p = WidgetOf(button)->palette();
   EXPECT_EQ(p.color(QPalette::Active, QPalette::ButtonText), QColor(0, 0, 255));
   EXPECT_EQ(p.color(QPalette::Disabled, QPalette::ButtonText), QColor(128, 128, 128));
+}
+
+// Texts the program sets that are not UTF-8 (the original platform's
+// Windows-1252 bytes) show readably and come back byte for byte while they
+// stay as shown; once edited, the text is the edit's, in UTF-8.
+TEST(StoredBytes, EditsAndListsGiveBackTheBytesTheyWereGiven) {
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  auto* list = new TListBox(&form);
+  list->SetParent(&form);
+  struct Case {
+    const char* bytes;
+    const char* shown;  // UTF-8
+  } cases[] = {
+      {"M\xFCller \x80 5", "M\xC3\xBCller \xE2\x82\xAC 5"},
+      {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"\xC3\xA9\xE9", "\xC3\x83\xC2\xA9\xC3\xA9"},
+      {"\xEF\xBB\xBFok", "\xEF\xBB\xBFok"},
+  };
+  auto* line = qobject_cast<QLineEdit*>(WidgetOf(edit));
+  ASSERT_NE(line, nullptr);
+  for (const Case& c : cases) {
+    edit->SetText(c.bytes);
+    EXPECT_EQ(S(line->text()), c.shown) << c.bytes;
+    EXPECT_EQ(edit->Text(), c.bytes);
+    list->Items()->Add(c.bytes);
+    int last = list->Items()->Count() - 1;
+    EXPECT_EQ(S(qobject_cast<QListWidget*>(WidgetOf(list))->item(last)->text()), c.shown);
+    EXPECT_EQ(list->Items()->Strings(list->Items()->Count() - 1), c.bytes);
+  }
+  edit->SetText("M\xFCller");
+  form.Show();
+  edit->SetFocus();
+  TypeText(form, "!");
+  EXPECT_EQ(edit->Text(), "M\xC3\xBCller!");
+  edit->SetText("M\xC3\xBCller");
+  EXPECT_EQ(edit->Text(), "M\xC3\xBCller");
+  edit->SetText("M\xFCller");
+  EXPECT_EQ(edit->Text(), "M\xFCller") << "the same text shown, set as other bytes";
+}
+
+// A maximum length counts the bytes the text is stored in: a paste or typing
+// past it is cut where it was inserted, a whole character at a time.
+TEST(StoredBytes, MaxLengthCountsStoredBytes) {
+  TForm form(nullptr);
+  auto* edit = new TEdit(&form);
+  edit->SetParent(&form);
+  form.Show();
+  edit->SetFocus();
+  struct Case {
+    int max;
+    const char* before;
+    const char* pasted;
+    const char* after;
+  } cases[] = {
+      {5, "", "abcdefgh", "abcde"},
+      {5, "", "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9"},
+      {5, "ab", "\xE2\x82\xAC\xE2\x82\xAC", "ab\xE2\x82\xAC"},
+      {6, "a", "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80"},
+      {4, "\xE9\xE9\xE9", "x", "\xE9\xE9\xE9"},
+      {8, "\xE9\xE9\xE9", "x", "\xC3\xA9\xC3\xA9\xC3\xA9x"},
+      {4, "\xE9\xE9\xE9\xE9", "x", "\xE9\xE9\xE9\xE9"},
+  };
+  for (const Case& c : cases) {
+    edit->SetMaxLength(c.max);
+    edit->SetText(c.before);
+    qobject_cast<QLineEdit*>(WidgetOf(edit))->end(false);
+    PasteText(form, c.pasted);
+    EXPECT_EQ(edit->Text(), c.after) << c.max << " " << c.pasted;
+  }
+  edit->SetMaxLength(3);
+  edit->SetText("");
+  TypeText(form, "ab\xC3\xA9z");
+  EXPECT_EQ(edit->Text(), "abz") << "a character that does not fit is refused";
 }
