@@ -58,8 +58,8 @@ class LogFromEnd {
             return false;
         const char* data = block_.get();
         const void* feed = std::memchr(data, '\n', size);
-        std::size_t head = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1
-                                : size;
+        std::size_t head =
+            feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - data) + 1 : size;
         if (from == 0 || head < size) {
             // The bytes before the first line feed belong to a line that
             // starts earlier: the next block ends there.
@@ -92,7 +92,8 @@ class LogFromEnd {
         off_t begin = n == 1 ? line.begin : -1;
         off_t found = -1;
         Pieces(line.begin, line.end, [&](const char* data, std::size_t size, off_t at) {
-            for (const char* p = data; const void* bar = std::memchr(p, '|', size - static_cast<std::size_t>(p - data));) {
+            for (const char* p = data; const void* bar = std::memchr(
+                                           p, '|', size - static_cast<std::size_t>(p - data));) {
                 p = static_cast<const char*>(bar) + 1;
                 off_t place = at + (p - 1 - data);
                 if (++bars == n - 1) {
@@ -139,7 +140,8 @@ class LogFromEnd {
 
     bool ReadAt(off_t from, std::size_t size) {
         for (std::size_t done = 0; done < size;) {
-            ssize_t got = pread(fd_, block_.get() + done, size - done, from + static_cast<off_t>(done));
+            ssize_t got =
+                pread(fd_, block_.get() + done, size - done, from + static_cast<off_t>(done));
             if (got <= 0)
                 return false;
             done += static_cast<std::size_t>(got);

@@ -2,8 +2,8 @@
 
 #include "testdir.h"
 
-#include <gtest/gtest.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -240,7 +240,10 @@ TEST(LogReaders, LongLinesInBoundedMemory) {
         int exitCode;
         int errorCode;
     } cases[] = {
-        {"one line, no line feed", LongLineOf(" 112", std::string(40 * kBlock, 'Q') + "Exitcode: 4"), 4, 112},
+        {"one line, no line feed",
+         LongLineOf(" 112", std::string(40 * kBlock, 'Q') + "Exitcode: 4"),
+         4,
+         112},
         {"the last long line counts",
          LongLineOf(" 104", q + "Exitcode: 7") + "\r\n" + LongLineOf("   3", q) + "\r\n",
          7,
@@ -250,15 +253,18 @@ TEST(LogReaders, LongLinesInBoundedMemory) {
          -5,
          111},
         {"blanks before the number",
-         Line("t", "   1", "e", "Exitcode: 2") + LongLineOf("", "Exitcode:" + std::string(q.size(), ' ') + "5"),
+         Line("t", "   1", "e", "Exitcode: 2") +
+             LongLineOf("", "Exitcode:" + std::string(q.size(), ' ') + "5"),
          5,
          -1},
         {"zeros before the number",
-         LongLineOf(std::string(2 * kBlock, ' ').c_str(), "Exitcode: " + std::string(q.size(), '0') + "9"),
+         LongLineOf(std::string(2 * kBlock, ' ').c_str(),
+                    "Exitcode: " + std::string(q.size(), '0') + "9"),
          9,
          -1},
         {"code field longer than a block",
-         Line("t", " 120", "e", "x") + LongLineOf((std::string(2 * kBlock, ' ') + "0x71").c_str(), "z"),
+         Line("t", " 120", "e", "x") +
+             LongLineOf((std::string(2 * kBlock, ' ') + "0x71").c_str(), "z"),
          -5,
          113},
         {"long line without fields skipped",
@@ -286,7 +292,8 @@ TEST(LogReaders, LongLinesInBoundedMemory) {
 TEST(LogReaders, ExitcodeCutByTheReadPieces) {
     const std::size_t kBlock = 1 << 20;
     const std::string head = "t |    113|E|";
-    for (std::size_t at : {kBlock - 8, kBlock - 7, kBlock - 4, kBlock - 1, kBlock, 2 * kBlock - 5}) {
+    for (std::size_t at :
+         {kBlock - 8, kBlock - 7, kBlock - 4, kBlock - 1, kBlock, 2 * kBlock - 5}) {
         TestDir dir;
         std::string text = std::string(at, 'Q') + "Exitcode: 3" + std::string(2 * kBlock, 'R');
         std::string file = dir.Write("kv.log", head + text + "\r\n");

@@ -63,6 +63,13 @@ Filter StoredFilter() {
     return f;
 }
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += piece;
+    return all;
+}
+
 bool IsDayZero(TDateTime value) {
     return static_cast<int>(value.Val()) == 0;
 }
@@ -346,7 +353,6 @@ TEST_F(VelkStartPortTest, PortMessageOfTheConstructionWaitsForTheWindow) {
     EXPECT_EQ(port, 65536) << "the store keeps the port until the next save";
 }
 
-
 // A settings file of an older installation holds its texts in the original
 // platform's Windows-1252 bytes, which are not UTF-8.
 class VelkStoredBytesTest : public ConsoleTest {
@@ -366,10 +372,23 @@ class VelkStoredBytesTest : public ConsoleTest {
         store.SetSmtpServer("m\xE4il.example.org", 25);
         store.SetSmtpAuth(AuthLogin, "Fran\xE7ois Tr\xE9panier", "s\xE9same \x93ouvre\x94");
         int days[7] = {};
-        store.SetSchedule(0, SchedOnce, 8, 30, day, month, year, days,
-                          static_cast<signed char>(weekDay), day, "d\xF6rte", "g\xE9heim");
+        store.SetSchedule(0,
+                          SchedOnce,
+                          8,
+                          30,
+                          day,
+                          month,
+                          year,
+                          days,
+                          static_cast<signed char>(weekDay),
+                          day,
+                          "d\xF6rte",
+                          "g\xE9heim");
         const char* destinations[] = {"\xE9quipe@example.org", "b\xFCro@example.org"};
-        store.SetMailAddresses("exp\xE9" "diteur@example.org", 2, destinations);
+        store.SetMailAddresses("exp\xE9"
+                               "diteur@example.org",
+                               2,
+                               destinations);
         int codes[] = {ActionMail};
         store.SetActions(1, codes);
         ComputeInstallationKey(key);
@@ -388,7 +407,8 @@ class VelkStoredBytesTest : public ConsoleTest {
 
     static std::vector<std::string> LinesOf(const std::string& text) {
         std::vector<std::string> lines;
-        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos;
+             at = end + 2)
             lines.push_back(text.substr(at, end - at));
         return lines;
     }
@@ -425,8 +445,10 @@ TEST_F(VelkStoredBytesTest, UneditedTextsReachTheFileByteForByte) {
     w->BitBtnEmailSettings->SetFocus();
     PressKey(*w, VK_SPACE);
     EXPECT_EQ(answers.Answered(), 1);
-    EXPECT_EQ(shown, (std::vector<std::string>{"exp\xC3\xA9" "diteur@example.org",
-                                               "\xC3\xA9quipe@example.org"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"exp\xC3\xA9"
+                                        "diteur@example.org",
+                                        "\xC3\xA9quipe@example.org"}));
     PressApply();
     EXPECT_EQ(ReadFile(file("kv.txt")), original);
 }
@@ -456,11 +478,33 @@ TEST_F(VelkSettingsTest, OverlongPastesAreCutToWhatTheStoreKeeps) {
     char text[1024];
     int number = 0;
     std::vector<Field> fields = {
-        {w->EditUsername, [&] { DataHandler.GetUserId(text); return std::string(text); }},
-        {w->EditKey, [&] { DataHandler.GetPassword(text, number); return std::string(text); }},
-        {w->EditSMTPserver, [&] { DataHandler.GetSmtpServer(text, number); return std::string(text); }},
-        {w->EditSMTPAuthUser, [&] { char p[1024]; DataHandler.GetSmtpAuth(number, text, p); return std::string(text); }},
-        {w->EditSMTPAuthPwd, [&] { char u[1024]; DataHandler.GetSmtpAuth(number, u, text); return std::string(text); }},
+        {w->EditUsername,
+         [&] {
+             DataHandler.GetUserId(text);
+             return std::string(text);
+         }},
+        {w->EditKey,
+         [&] {
+             DataHandler.GetPassword(text, number);
+             return std::string(text);
+         }},
+        {w->EditSMTPserver,
+         [&] {
+             DataHandler.GetSmtpServer(text, number);
+             return std::string(text);
+         }},
+        {w->EditSMTPAuthUser,
+         [&] {
+             char p[1024];
+             DataHandler.GetSmtpAuth(number, text, p);
+             return std::string(text);
+         }},
+        {w->EditSMTPAuthPwd,
+         [&] {
+             char u[1024];
+             DataHandler.GetSmtpAuth(number, u, text);
+             return std::string(text);
+         }},
         {w->EditUser, [] { return std::string(StoredSchedule().user); }},
         {w->EditPassword, [] { return std::string(StoredSchedule().password); }},
     };
@@ -474,8 +518,7 @@ TEST_F(VelkSettingsTest, OverlongPastesAreCutToWhatTheStoreKeeps) {
         std::string kept;
     } pastes[] = {
         {std::string(2000, 'x'), std::string(kSettingsTextSize - 1, 'x')},
-        {[&] { std::string t; for (int i = 0; i < 700; ++i) t += e; return t; }(),
-         [&] { std::string t; for (int i = 0; i < 511; ++i) t += e; return t; }()},
+        {Repeat(e, 700), Repeat(e, 511)},
         {"ab" + std::string(1020, 'y') + "\xE2\x82\xAC", "ab" + std::string(1020, 'y')},
     };
     w->Console->SetActivePageIndex(0);
