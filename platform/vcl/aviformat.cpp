@@ -6,6 +6,11 @@
 
 namespace {
 
+// Bounds that keep a damaged or hostile clip from exhausting the stack or
+// memory: the shipped clip is a few thousand pixels a frame.
+constexpr int kMaxNesting = 16;
+constexpr size_t kMaxPixels = size_t(1) << 24;  // all frames together
+
 uint32_t U32(const uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
@@ -36,7 +41,7 @@ class Reader {
     error = why;
     return false;
   }
-  bool Walk(size_t begin, size_t end);
+  bool Walk(size_t begin, size_t end, int depth);
   bool Chunk(const uint8_t* id, const uint8_t* data, size_t size);
   bool Format(const uint8_t* data, size_t size);
   bool Frame(const uint8_t* data, size_t size, bool compressed);
@@ -53,21 +58,22 @@ class Reader {
 bool Reader::Run() {
   if (file.size() < 12 || !Is(&file[0], "RIFF") || !Is(&file[8], "AVI "))
     return Fail("not an AVI file");
-  if (!Walk(12, std::min<size_t>(file.size(), 8 + U32(&file[4])))) return false;
+  if (!Walk(12, std::min<size_t>(file.size(), 8 + size_t(U32(&file[4]))), 0)) return false;
   if (!video.found) return Fail("no video stream");
   if (movie.frames.empty()) return Fail("no frames");
   return true;
 }
 
-bool Reader::Walk(size_t begin, size_t end) {
+bool Reader::Walk(size_t begin, size_t end, int depth) {
+  if (depth > kMaxNesting) return Fail("lists nested too deep");
   size_t pos = begin;
   while (pos + 8 <= end) {
     const uint8_t* id = &file[pos];
     size_t size = U32(&file[pos + 4]);
-    if (pos + 8 + size > end) return Fail("chunk runs past the end of the file");
+    if (size > end - pos - 8) return Fail("chunk runs past the end of the file");
     if (Is(id, "LIST")) {
       if (size < 4) return Fail("short list");
-      if (!Walk(pos + 12, pos + 8 + size)) return false;
+      if (!Walk(pos + 12, pos + 8 + size, depth + 1)) return false;
     } else if (!Chunk(id, &file[pos + 8], size)) {
       return false;
     }
@@ -79,9 +85,9 @@ bool Reader::Walk(size_t begin, size_t end) {
 bool Reader::Chunk(const uint8_t* id, const uint8_t* data, size_t size) {
   if (Is(id, "avih")) {
     if (size < 40) return Fail("short main header");
+    // The frame size is the stream format's alone: a main header may come
+    // after it, once the frame buffers are sized.
     movie.microSecPerFrame = static_cast<int>(U32(data));
-    movie.width = static_cast<int>(U32(data + 32));
-    movie.height = static_cast<int>(U32(data + 36));
     return true;
   }
   if (Is(id, "strf") && !video.found) return Format(data, size);
@@ -106,7 +112,8 @@ bool Reader::Format(const uint8_t* data, size_t size) {
     return Fail("bad frame size");
   if (video.bitCount == 8) {
     if (colours == 0 || colours > 256) colours = 256;
-    if (headerSize + colours * 4 > size) return Fail("short palette");
+    if (headerSize < 40 || uint64_t(headerSize) + uint64_t(colours) * 4 > size)
+      return Fail("short palette");
     for (uint32_t i = 0; i < colours; ++i) {
       const uint8_t* q = data + headerSize + 4 * i;
       video.palette.push_back(0xFF000000u | q[2] << 16 | q[1] << 8 | q[0]);
@@ -123,6 +130,7 @@ bool Reader::Format(const uint8_t* data, size_t size) {
 
 bool Reader::Frame(const uint8_t* data, size_t size, bool compressed) {
   int w = movie.width, h = movie.height;
+  if ((movie.frames.size() + 1) * indices.size() > kMaxPixels) return Fail("clip too large");
   if (size == 0) {  // a dropped frame repeats the previous one
     Emit();
     return true;

@@ -81,6 +81,23 @@ TEST_F(VelkStartTest, ReadableFilesGiveNoDialogs) {
     EXPECT_EQ(KVConsole->ElTreeAvailables->Items()->Count(), 3);
 }
 
+// A damaged clip (its palette offset wraps in 32 bits) once crashed the start.
+TEST_F(VelkStartTest, DamagedClipStartsWithEmptyAnimations) {
+    std::string clip = ReadFile(file("Gears-03.avi"));
+    size_t format = clip.find("strf");
+    ASSERT_NE(format, std::string::npos);
+    clip.replace(format + 8, 4, "\x28\xFC\xFF\xFF");
+    WriteFile(file("Gears-03.avi"), clip);
+    MessageLog log;
+    CreateWindows();
+    KVConsole->Show();
+    EXPECT_EQ(ConsoleReady, 1);
+    EXPECT_FALSE(KVConsole->Animate1->Open());
+    EXPECT_FALSE(RunningMsg->Animate1->Open());
+    RunningMsg->Animate1->Play(0, RunningMsg->Animate1->StopFrame(), 0);
+    EXPECT_FALSE(RunningMsg->Animate1->Active());
+}
+
 TEST_F(VelkStartTest, LocalModeByTheArgumentInAnyCaseAndPosition) {
     struct {
         std::vector<const char*> args;
