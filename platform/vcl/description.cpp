@@ -214,6 +214,7 @@ std::vector<String> Parser::Items(char close, bool quoted) {
   std::vector<String> out;
   while (Peek() != close) {
     if (AtEnd()) Fail("unterminated list");
+    if (quoted && Peek() != '\'' && Peek() != '#') Fail("expected a quoted text in the list");
     out.push_back(quoted ? QuotedText() : Word());
     if (!quoted && Peek() == ',') ++pos;
   }

@@ -38,6 +38,25 @@ TEST(Description, MalformedTextNamesItsLine) {
       EXPECT_NE(String(e.what()).find("line"), String::npos) << e.what();
     }
   }
+  // Unquoted items in a list once filled memory without end.
+  const struct {
+    const char* text;
+    const char* message;
+  } lists[] = {
+      {"object F: TForm\n  Items.Strings = (one two)\nend\n",
+       "window description, line 2: expected a quoted text in the list"},
+      {"object F: TForm\n\n  Lines.Strings = (\n    'a'\n    b)\nend\n",
+       "window description, line 5: expected a quoted text in the list"},
+      {"object F: TForm\n  Items.Strings = ('a' 'b'\n", "window description, line 3: unterminated list"},
+  };
+  for (const auto& c : lists) {
+    try {
+      ParseDescription(c.text);
+      ADD_FAILURE() << c.text;
+    } catch (const EDescriptionError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
 }
 
 namespace {
