@@ -7,6 +7,8 @@
 #include <new>
 
 BufferedSocket* AttachBufferedSocket(NetSocket socket, int size) {
+    if (size < 1) // a ring must hold at least one byte
+        return nullptr;
     BufferedSocket* record = new (std::nothrow) BufferedSocket{};
     if (record == nullptr)
         return nullptr;

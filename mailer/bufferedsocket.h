@@ -19,6 +19,7 @@ struct BufferedSocket {
 // What ReadSocketChar returns at the end of the data: outside every byte value.
 constexpr int kSocketEnd = INT_MIN;
 
+// Null when size is below 1 or memory runs out.
 BufferedSocket* AttachBufferedSocket(NetSocket socket, int size);
 // Close 1 closes gracefully and returns -1; close 0 hands the open socket back.
 NetSocket DetachBufferedSocket(BufferedSocket* record, int close);

@@ -6,8 +6,12 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <climits>
+#include <fstream>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -137,8 +141,25 @@ TEST(BufferedSocket, WriteLineAddsCrLf) {
     DetachBufferedSocket(record, 1);
 }
 
+TEST(BufferedSocket, RingSizesBelowOneAreRefused) {
+    for (int size : {-1, -4096, INT_MIN, 0})
+        EXPECT_EQ(AttachBufferedSocket(0, size), nullptr) << size;
+}
+
+// A ring of 1 GiB where the address space allows only a little more than is in use.
 TEST(BufferedSocket, NoMemoryForTheRing) {
-    EXPECT_EQ(AttachBufferedSocket(0, -1), nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlim_t limit = rlim_t(pages) * ::sysconf(_SC_PAGESIZE) + 16 * 1024 * 1024;
+        rlimit r{limit, limit};
+        ::setrlimit(RLIMIT_AS, &r);
+        ::_exit(AttachBufferedSocket(0, 1 << 30) == nullptr ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(NetLayer, SettersRaiseSmallValues) {
