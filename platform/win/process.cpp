@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <set>
 #include <spawn.h>
 #include <string>
@@ -29,6 +30,10 @@ struct ProcessObject {
     DWORD status = 0;
     DWORD waitError = ERROR_SUCCESS; // set when the wait itself failed
     int openHandles = 2;
+    ~ProcessObject() {
+        if (statusFd >= 0)
+            close(statusFd);
+    }
 };
 
 struct HandleObject {
@@ -41,9 +46,10 @@ std::set<HandleObject*>& Handles() {
 }
 
 // Processes whose handles were closed while they still ran; reaped later so
-// that they do not stay zombies.
-std::vector<ProcessObject*>& Orphans() {
-    static std::vector<ProcessObject*> orphans;
+// that they do not stay zombies. The list owns them: those still running
+// when the program ends are released with it.
+std::vector<std::unique_ptr<ProcessObject>>& Orphans() {
+    static std::vector<std::unique_ptr<ProcessObject>> orphans;
     return orphans;
 }
 
@@ -91,11 +97,8 @@ void SweepOrphans() {
     auto& orphans = Orphans();
     orphans.erase(std::remove_if(orphans.begin(),
                                  orphans.end(),
-                                 [](ProcessObject* p) {
-                                     if (!Reap(*p, false))
-                                         return false;
-                                     delete p;
-                                     return true;
+                                 [](const std::unique_ptr<ProcessObject>& p) {
+                                     return Reap(*p, false);
                                  }),
                   orphans.end());
 }
@@ -272,7 +275,7 @@ BOOL CloseHandle(HANDLE handle) {
     if (Reap(*p, false))
         delete p;
     else
-        Orphans().push_back(p);
+        Orphans().emplace_back(p);
     return TRUE;
 }
 
