@@ -8,7 +8,13 @@ TComponent::TComponent(TComponent* Owner) : owner(Owner) {
   if (owner) owner->owned.push_back(this);
 }
 
+void TComponent::BeginDestruction() {
+  destroying = true;
+  for (TComponent* c : owned) c->BeginDestruction();
+}
+
 TComponent::~TComponent() {
+  BeginDestruction();
   while (!owned.empty()) {
     TComponent* last = owned.back();
     delete last;  // removes itself from the list

@@ -65,9 +65,16 @@ class TComponent : public TObject {
   // True while a description is applied: handlers do not run then.
   bool Loading() const { return loading; }
   void SetLoading(bool value) { loading = value; }
+  // True once the destruction of this component or its owner has begun:
+  // handlers of user actions no longer run then.
+  bool Destroying() const { return destroying; }
+
+ protected:
+  void BeginDestruction();
 
  private:
   bool loading = false;
+  bool destroying = false;
   TComponent* owner;
   String name;
   int tag = 0;

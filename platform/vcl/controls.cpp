@@ -18,7 +18,9 @@ namespace {
 class EventRouter : public QObject {
  public:
   EventRouter(TControl* c, QWidget* w) : QObject(w), control(c) {}
-  bool eventFilter(QObject*, QEvent* e) override { return control->HandleWidgetEvent(e); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    return !control->Destroying() && control->HandleWidgetEvent(e);
+  }
 
  private:
   TControl* control;

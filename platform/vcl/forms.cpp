@@ -88,6 +88,7 @@ TForm::TForm(TComponent* Owner) : TWinControl(Owner) {
 }
 
 TForm::~TForm() {
+  BeginDestruction();  // the derived form is gone: its handlers must not run
   Application->FormDestroyed(this);
   auto& pending = PendingReleases();
   pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());

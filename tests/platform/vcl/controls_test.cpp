@@ -234,6 +234,25 @@ TEST(TabSheet, OnShowRunsWhenTheSheetStartsShowing) {
   form.Hide();
 }
 
+// Deleting the shown sheet shows another one; its handler belongs to a form
+// that is already half gone and must not run.
+TEST(TabSheet, NoHandlerRunsWhileTheFormIsDestroyed) {
+  auto* form = new TForm(nullptr);
+  auto* pages = new TPageControl(form);
+  pages->SetParent(form);
+  int shown = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto* sheet = new TTabSheet(form);
+    sheet->SetParent(pages);
+    sheet->OnShow = [&shown](TObject*) { ++shown; };
+  }
+  form->Show();
+  pages->SetActivePageIndex(2);
+  int before = shown;
+  delete form;
+  EXPECT_EQ(shown, before);
+}
+
 TEST(DateTimePicker, KeepsTheWholeValueAndSetsPartsApart) {
   TForm form(nullptr);
   auto* picker = new TDateTimePicker(&form);
