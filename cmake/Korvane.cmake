@@ -1,5 +1,23 @@
 # Shared helpers for the project's CMake files.
 
+# KV_SANITIZE builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer (UB aborts); such a build cannot link statically.
+option(KV_SANITIZE "Build with -fsanitize=address,undefined" OFF)
+if(KV_SANITIZE)
+  set(kv_static_default OFF)
+else()
+  set(kv_static_default ON)
+endif()
+option(KV_STATIC "Link cmd and tiskel statically" ${kv_static_default})
+if(KV_SANITIZE AND KV_STATIC)
+  message(FATAL_ERROR "KV_SANITIZE=ON needs KV_STATIC=OFF")
+endif()
+if(KV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # The program directory: every program of the system and its data files.
 set(KV_PROG_DIR ${CMAKE_BINARY_DIR}/prog CACHE INTERNAL "program directory")
 
@@ -26,6 +44,13 @@ endfunction()
 function(kv_program name)
   add_executable(${name} ${ARGN})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KV_PROG_DIR})
+endfunction()
+
+# Links a program statically unless the build says otherwise.
+function(kv_static_link name)
+  if(KV_STATIC)
+    target_link_options(${name} PRIVATE -static)
+  endif()
 endfunction()
 
 # A GoogleTest binary; every TEST in it is one CTest case. Extra
