@@ -32,6 +32,9 @@ DWORD WaitForMailSender(PROCESS_INFORMATION& process) {
     }
     RunningMsg->Animate1->Stop();
     RunningMsg->Close();
+    // Keys and clicks given during the wait are not carried out afterwards:
+    // Enter or Space would start the test again, Escape close the dialog.
+    Application->DropPendingInput();
     return status;
 }
 

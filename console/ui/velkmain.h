@@ -252,11 +252,13 @@ class TKVConsole : public TForm {
     void RunningPanelStep();
     void RunningPanelStop();
     void FollowAgentProcess();
+    void ShieldCoveredControls(bool shielded);
     void ShowRunFailure(const String& title);
 
     char ProgressLine[2048] = {};
     int32_t ProgressLineCount = 0;
     PROCESS_INFORMATION AgentProcess{};
+    TWinControl* FocusBeforeRun = nullptr;
     unsigned char CloseConfirmed = 0;
     int32_t ScheduleBoxCount = 0;
     TGroupBox* ScheduleBoxes[6] = {};

@@ -108,6 +108,7 @@ void TKVConsole::RunningPanelStart() {
     ProgressBar1->SetMin(kFirstStep);
     ProgressBar1->SetMax(kLastStep);
     SetCloseItemEnabled(false);
+    ShieldCoveredControls(true);
     DeleteFileA(kProgressLog);
     Repaint();
 }
@@ -134,6 +135,31 @@ void TKVConsole::RunningPanelStop() {
     Animate1->Stop();
     ProgressBar1->SetPosition(ProgressBar1->Max());
     PanelRunning->SetVisible(false);
+    // Input that arrived since the last pass still finds the controls shielded.
+    Application->DropPendingInput();
     SetCloseItemEnabled(true);
+    ShieldCoveredControls(false);
     Repaint();
+}
+
+// The messages processed between polls would otherwise hand keys to the
+// covered controls: Enter or Space on the button that started the run starts
+// a second one, Escape reaches Cancel, Enter in a field reaches OK. The
+// covered controls take no input while the panel shows, and the keyboard
+// stays on the panel.
+void TKVConsole::ShieldCoveredControls(bool shielded) {
+    if (shielded) {
+        FocusBeforeRun = ActiveControl();
+        Memo1->SetFocus();
+    }
+    for (TWinControl* control : {static_cast<TWinControl*>(Console),
+                                 static_cast<TWinControl*>(ButtOK),
+                                 static_cast<TWinControl*>(ButtApply),
+                                 static_cast<TWinControl*>(ButtCanc),
+                                 static_cast<TWinControl*>(ButtHelp)})
+        control->SetEnabled(!shielded);
+    if (!shielded && FocusBeforeRun)
+        FocusBeforeRun->SetFocus();
+    if (!shielded)
+        FocusBeforeRun = nullptr;
 }

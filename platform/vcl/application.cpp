@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -7,6 +8,26 @@
 #include "platform/vcl/qtbridge.h"
 
 namespace {
+
+class InputSink : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::Close:
+        return true;
+      default:
+        return false;
+    }
+  }
+};
 
 TApplication* TheApplication() {
   static TApplication* app = new TApplication;  // lives until the process ends
@@ -37,6 +58,15 @@ void TApplication::ProcessMessages() {
   wake.start(3);
   QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
   QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::DropPendingInput() {
+  EnsureQtApplication();
+  InputSink sink;
+  qApp->installEventFilter(&sink);
+  QApplication::sendPostedEvents();
+  QApplication::processEvents(QEventLoop::AllEvents);
+  qApp->removeEventFilter(&sink);
 }
 
 void TApplication::ShowException(const Exception& e) {

@@ -132,6 +132,10 @@ class TApplication : public TComponent {
   // Processes the waiting messages; waits a few milliseconds for one
   // when none is waiting, so that polling loops do not spin.
   void ProcessMessages();
+  // Processes the waiting messages but drops the keys, clicks and close
+  // requests among them: what the user did while no messages were processed
+  // goes nowhere.
+  void DropPendingInput();
   void Terminate() { terminated = true; }
   bool Terminated() const { return terminated; }
   // The standard exception display: a message box with the message,

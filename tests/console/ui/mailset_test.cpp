@@ -11,7 +11,14 @@ std::string ReadWholeFile(const std::string& path) {
 }
 #include "tests/mailer/smtppeer.cpp"
 
+#include "platform/vcl/qtbridge.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QWidget>
 #include <netinet/in.h>
+#include <thread>
 #include <sys/socket.h>
 
 namespace {
@@ -316,6 +323,54 @@ TEST_F(VelkMailTest, MailSenderThatCannotStartAndEmptyListStartNothing) {
     d->BitBtnTestMail->Click();
     EXPECT_EQ(log.messages, (std::vector<std::string>{UiTexts.MailAdvice}));
     EXPECT_EQ(ReadFile(ConsoleLogPath()), before);
+}
+
+// Keys typed and the close box pressed while the wait window shows reach
+// nothing once the mail sender has ended: no second test mail, no closing.
+TEST_F(VelkMailTest, InputDuringTheWaitStartsNoSecondTestMail) {
+    fs::remove(file("corvix"));
+    WriteFile(file("corvix"),
+              "#!/bin/sh\necho started >> starts\ni=0\n"
+              "while [ ! -e release ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n");
+    fs::permissions(file("corvix"), fs::perms::owner_all);
+    PrepareDialog("127.0.0.1", 25);
+    std::vector<std::string> messages;
+    bool stayedOpen = false;
+    ModalResponder responder;
+    // Showing the dialog fills it from the store: the test fills it after.
+    responder.Then([&](TForm& dialog) {
+        d->EditFrom->SetText("admin@example.org");
+        d->ListBoxDest->Items()->Add("ops@example.org");
+        d->BitBtnTestMail->SetFocus();
+        QWidget* focused = QApplication::focusWidget();
+        QWidget* window = WidgetOf(&dialog);
+        // The user keeps typing while the window thread only polls.
+        std::thread typist([&, focused, window] {
+            for (int i = 0; i < 400 && !fs::exists(file("starts")); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            for (int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
+                QApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+                QApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+            }
+            QApplication::postEvent(window, new QCloseEvent);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            WriteFile(file("release"), "");
+        });
+        PressKey(dialog, VK_SPACE);
+        typist.join();
+        PumpMessages(100);
+        stayedOpen = dialog.ModalResult() == mrNone;
+        dialog.SetModalResult(mrCancel);
+    });
+    responder.Always([&](TForm& form) {
+        messages.push_back(MessageOf(form));
+        form.SetModalResult(mrOk);
+    });
+    d->ShowModal();
+    EXPECT_EQ(ReadFile(file("starts")), "started\n");
+    EXPECT_EQ(messages, (std::vector<std::string>{"The test message has been sent."}));
+    EXPECT_TRUE(stayedOpen) << "the e-mail dialog was closed during the wait";
+    EXPECT_FALSE(RunningMsg->Visible());
 }
 
 } // namespace

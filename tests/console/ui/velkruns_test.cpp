@@ -5,6 +5,9 @@
 #include "consolefixture.h"
 
 #include "platform/vcl/extctrls.h"
+#include "platform/vcl/qtbridge.h"
+
+#include <QWidget>
 
 namespace {
 
@@ -205,6 +208,73 @@ TEST_F(VelkRunTest, FailedUpdateLeavesListAndTree) {
     EXPECT_EQ(ReadFile(file("knowprods.txt")), list);
     EXPECT_FALSE(fs::exists(file("knowprods.txt.bak")));
     EXPECT_EQ(w->ElTreeAvailables->Items()->Count(), 3);
+}
+
+// While a run is followed the keyboard reaches only the running panel: no
+// key starts a second run, and neither Escape, Enter in a field nor the close
+// box closes the console.
+TEST_F(VelkRunTest, KeysDuringARunStartNothingAndCloseNothing) {
+    // The agent counts its starts and runs until the test releases it.
+    const std::string body = "echo started >> starts\n"
+                             "i=0\n"
+                             "while [ ! -e release ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n";
+    struct {
+        const char* name;
+        int page;
+        std::function<TWinControl*(TKVConsole*)> button;
+    } runs[] = {
+        {"Run Now", 3, [](TKVConsole* w) -> TWinControl* { return w->BitBtnRunNow; }},
+        {"Update List", 2, [](TKVConsole* w) -> TWinControl* { return w->BitBtnUpdateList; }},
+    };
+    const std::vector<std::pair<const char*, std::function<void(TKVConsole*)>>> actions = {
+        {"Enter", [](TKVConsole* w) { PressKey(*w, VK_RETURN); }},
+        {"Space", [](TKVConsole* w) { PressKey(*w, VK_SPACE); }},
+        {"Tab", [](TKVConsole* w) { PressKey(*w, VK_TAB); }},
+        {"Enter", [](TKVConsole* w) { PressKey(*w, VK_RETURN); }},
+        {"Tab", [](TKVConsole* w) { PressKey(*w, VK_TAB); }},
+        {"Tab", [](TKVConsole* w) { PressKey(*w, VK_TAB); }},
+        {"Space", [](TKVConsole* w) { PressKey(*w, VK_SPACE); }},
+        {"Enter", [](TKVConsole* w) { PressKey(*w, VK_RETURN); }},
+        {"Escape", [](TKVConsole* w) { PressKey(*w, VK_ESCAPE); }},
+        {"close box", [](TKVConsole* w) { WidgetOf(w)->close(); }},
+    };
+    // Run Now starts it as the interpreter, Update List by its name.
+    ScriptedInterpreter(body);
+    Start();
+    fs::remove(file("korvane"));
+    WriteFile(file("korvane"), "#!/bin/sh\n" + body);
+    fs::permissions(file("korvane"), fs::perms::owner_all);
+    for (const auto& run : runs) {
+        fs::remove(file("starts"));
+        fs::remove(file("release"));
+        w->Console->SetActivePageIndex(run.page);
+        run.button(w)->SetFocus();
+        std::size_t next = 0;
+        bool panelFocused = true;
+        TTimer timer(nullptr);
+        timer.SetInterval(20);
+        timer.OnTimer = [&](TObject*) {
+            if (!w->PanelRunning->Visible() || next > actions.size())
+                return;
+            if (next == actions.size()) {
+                WriteFile(file("release"), "");
+                ++next;
+                return;
+            }
+            panelFocused = panelFocused && w->ActiveControl() == w->Memo1;
+            actions[next++].second(w);
+        };
+        MessageLog log;
+        PressKey(*w, VK_SPACE);
+        timer.SetEnabled(false);
+        EXPECT_EQ(next, actions.size() + 1) << run.name;
+        EXPECT_EQ(ReadFile(file("starts")), "started\n") << run.name;
+        EXPECT_TRUE(panelFocused) << run.name;
+        EXPECT_TRUE(w->Visible()) << run.name;
+        EXPECT_FALSE(Application->Terminated()) << run.name;
+        EXPECT_EQ(log.messages.size(), 1u) << run.name << ": only the run's outcome";
+        EXPECT_EQ(w->ActiveControl(), run.button(w)) << run.name << ": the focus comes back";
+    }
 }
 
 } // namespace
