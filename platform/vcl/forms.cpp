@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QWindow>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
@@ -77,6 +78,25 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void FormWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!form->DrawsOwnBorder()) return;
+  // The raised edge of a dialog frame: light above and left, dark below
+  // and right.
+  QPainter p(this);
+  QRect outer = rect();
+  QRect inner = outer.adjusted(1, 1, -1, -1);
+  p.setPen(Qt::white);
+  p.drawLine(outer.topLeft(), outer.topRight());
+  p.drawLine(outer.topLeft(), outer.bottomLeft());
+  p.setPen(QColor(64, 64, 64));
+  p.drawLine(outer.bottomLeft(), outer.bottomRight());
+  p.drawLine(outer.topRight(), outer.bottomRight());
+  p.setPen(QColor(128, 128, 128));
+  p.drawLine(inner.bottomLeft(), inner.bottomRight());
+  p.drawLine(inner.topRight(), inner.bottomRight());
 }
 
 TForm::TForm(TComponent* Owner) : TWinControl(Owner) {
@@ -152,6 +172,11 @@ String TForm::Caption() const {
 
 void TForm::SetCaption(const String& value) {
   window->setWindowTitle(Q(value));
+  ApplyWindowFlags();
+}
+
+bool TForm::DrawsOwnBorder() const {
+  return borderStyle != bsNone && !(borderIcons & biSystemMenu) && window->windowTitle().isEmpty();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {
@@ -176,6 +201,11 @@ void TForm::ApplyWindowFlags() {
   Qt::WindowFlags flags = borderStyle == bsDialog ? Qt::Dialog : Qt::Window;
   if (borderStyle == bsNone) {
     flags |= Qt::FramelessWindowHint;
+  } else if (DrawsOwnBorder()) {
+    // X window managers fill an empty title with the program's name and
+    // many add their buttons to a title bar whatever the hints say; such a
+    // form asks for no decorations at all.
+    flags |= Qt::CustomizeWindowHint;
   } else {
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (borderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

@@ -77,6 +77,10 @@ class TForm : public TWinControl {
   void SetDescribedProperty(const String& prop, const DescValue& value) override;
   void SetDescribedEvent(const String& event, const std::any& handler) override;
 
+  // A bordered form without system menu and caption: the window manager
+  // draws no title bar for it, and the form draws its own border.
+  bool DrawsOwnBorder() const;
+
   // From the window: the close box, Enter and Escape.
   void CloseBoxPressed();
   bool KeyPressed(Word key);

@@ -108,9 +108,12 @@ void ModalResponder::Respond(TForm& form, bool first) {
 bool SaveFormAsPng(TForm& form, const String& path) {
   QWidget* client = WidgetOf(&form);
   client->ensurePolished();
-  int frame = form.BorderStyle() == bsNone ? 0 : (form.Width() - form.ClientWidth()) / 2;
-  int caption = form.Height() - form.ClientHeight() - 2 * frame;
-  QImage image(form.Width(), form.Height(), QImage::Format_RGB32);
+  // A form that draws its own border shows as its client area alone.
+  bool decorated = form.BorderStyle() != bsNone && !form.DrawsOwnBorder();
+  int frame = decorated ? (form.Width() - form.ClientWidth()) / 2 : 0;
+  int caption = decorated ? form.Height() - form.ClientHeight() - 2 * frame : 0;
+  QImage image(form.ClientWidth() + 2 * frame, form.ClientHeight() + 2 * frame + caption,
+               QImage::Format_RGB32);
   QPainter p(&image);
   DrawFrame(p, form, frame, caption);
   p.drawPixmap(frame, frame + caption, client->grab());

@@ -6,7 +6,11 @@
 #include <set>
 #include <thread>
 
+#include "platform/vcl/qtbridge.h"
 #include "platform/vcl/responder.h"
+
+#include <QImage>
+#include <QWidget>
 #include "tests/console/ui/formtest.h"
 
 TEST(RunningMsg, GearsTurnUntilStoppedAndTheWindowIsReused) {
@@ -63,6 +67,17 @@ TEST(RunningMsg, HasNoCloseBox) {
   wait.CloseBoxPressed();
   EXPECT_TRUE(wait.Visible());
   EXPECT_EQ(wait.BorderIcons(), 0u);
+  // Nor may the window manager add a caption or buttons of its own: it gets
+  // no title bar to fill, and the window draws its dialog border itself.
+  Qt::WindowFlags flags = WidgetOf(&wait)->windowFlags();
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  for (Qt::WindowType hint : {Qt::WindowTitleHint, Qt::WindowSystemMenuHint,
+                              Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                              Qt::WindowCloseButtonHint})
+    EXPECT_FALSE(flags & hint) << std::hex << hint;
+  QImage client = WidgetOf(&wait)->grab().toImage();
+  EXPECT_EQ(client.pixelColor(0, 30), QColor(Qt::white)) << "the raised dialog edge";
+  EXPECT_EQ(client.pixelColor(client.width() - 1, 30), QColor(64, 64, 64));
   wait.Hide();
 }
 
