@@ -310,11 +310,17 @@ class OtherAccountTest : public VelkScheduleTest {
             GTEST_SKIP() << "needs root: creates an account to run the job as";
         VelkScheduleTest::SetUp();
         account = "kvother" + std::to_string(getpid() % 100000);
-        SpawnResult r = RunProgram({"/usr/sbin/useradd", "--system", "--no-create-home",
-                                    "--home-dir", dir, "--shell", "/usr/sbin/nologin", account},
-                                   "");
-        ASSERT_TRUE(r.error == 0 && r.exitStatus == 0) << r.errors;
-        made = true;
+        // Tried again while another test holds the lock of the account files.
+        SpawnResult r;
+        for (int attempt = 0; attempt < 20 && !made; ++attempt) {
+            r = RunProgram({"/usr/sbin/useradd", "--system", "--no-create-home", "--home-dir",
+                            dir, "--shell", "/usr/sbin/nologin", account},
+                           "");
+            made = r.error == 0 && r.exitStatus == 0;
+            if (!made)
+                usleep(250 * 1000);
+        }
+        ASSERT_TRUE(made) << r.errors;
         // Copies the account can run, where the links lead into the build.
         for (const char* program : {"cmd", "tiskel", "korvane", "taskrun"}) {
             fs::remove(file(program));
@@ -325,8 +331,12 @@ class OtherAccountTest : public VelkScheduleTest {
         SetSchedulerConfig(config);
     }
     void TearDown() override {
-        if (made)
-            RunProgram({"/usr/sbin/userdel", account}, "");
+        for (int attempt = 0; made && attempt < 20; ++attempt) {
+            SpawnResult r = RunProgram({"/usr/sbin/userdel", account}, "");
+            made = !(r.error == 0 && r.exitStatus == 0);
+            if (made)
+                usleep(250 * 1000);
+        }
         VelkScheduleTest::TearDown();
     }
     // The whole Apply: settings, job files, schedule.

@@ -117,14 +117,7 @@ class ConcurrentCrontab : public testing::Test {
         if (access("/usr/bin/crontab", X_OK) != 0)
             GTEST_SKIP() << "needs the crontab program";
         account = "kvrace" + std::to_string(getpid() % 100000);
-        ASSERT_TRUE(Succeeds({"/usr/sbin/useradd",
-                              "--system",
-                              "--no-create-home",
-                              "--home-dir",
-                              env.root,
-                              "--shell",
-                              "/usr/sbin/nologin",
-                              account}));
+        ASSERT_TRUE(AddThrowAwayAccount(account, env.root));
         made = true;
         env.config.spoolDir.clear();
         SetSchedulerConfig(env.config);
@@ -132,10 +125,8 @@ class ConcurrentCrontab : public testing::Test {
         ASSERT_TRUE(Succeeds({"/usr/bin/crontab", "-u", account, env.root + "/own"}));
     }
     void TearDown() override {
-        if (made) {
-            Succeeds({"/usr/bin/crontab", "-u", account, "-r"});
-            Succeeds({"/usr/sbin/userdel", account});
-        }
+        if (made)
+            RemoveThrowAwayAccount(account);
     }
     std::string Crontab() {
         std::string text;

@@ -71,14 +71,7 @@ class RealCron : public testing::Test {
         CopyProgram(std::string(KV_PROG_DIR) + "/taskrun", prog + "/taskrun");
         WriteWholeFile(prog + "/agent.bat", "@echo off\r\ntouch made-by-cron.txt\r\n");
         account = "kvcron" + std::to_string(getpid() % 100000);
-        ASSERT_TRUE(Succeeds({"/usr/sbin/useradd",
-                              "--system",
-                              "--no-create-home",
-                              "--home-dir",
-                              root,
-                              "--shell",
-                              "/usr/sbin/nologin",
-                              account}));
+        ASSERT_TRUE(AddThrowAwayAccount(account, root));
         accountMade = true;
         chown(prog.c_str(), getpwnam(account.c_str())->pw_uid, static_cast<gid_t>(-1));
         SchedulerConfig config = DefaultSchedulerConfig();
@@ -89,10 +82,8 @@ class RealCron : public testing::Test {
         setenv("COMSPEC", (prog + "/cmd").c_str(), 1);
     }
     void TearDown() override {
-        if (accountMade) {
-            Succeeds({"/usr/bin/crontab", "-u", account, "-r"});
-            Succeeds({"/usr/sbin/userdel", account});
-        }
+        if (accountMade)
+            RemoveThrowAwayAccount(account);
         if (!root.empty())
             RemoveTree(root);
         SetSchedulerConfig(DefaultSchedulerConfig());

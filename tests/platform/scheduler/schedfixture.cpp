@@ -1,5 +1,6 @@
 #include "schedfixture.h"
 
+#include "platform/scheduler/spawn.h"
 #include "platform/scheduler/widetext.h"
 
 #include <cstdlib>
@@ -39,6 +40,36 @@ void WriteWholeFile(const std::string& path, const std::string& text, int mode) 
 
 bool FileExists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
+}
+
+namespace {
+
+bool RunWithRetries(const std::vector<std::string>& args) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SpawnResult r = RunProgram(args, "");
+        if (r.error == 0 && r.exitStatus == 0)
+            return true;
+        usleep(250 * 1000);
+    }
+    return false;
+}
+
+} // namespace
+
+bool AddThrowAwayAccount(const std::string& name, const std::string& home) {
+    return RunWithRetries({"/usr/sbin/useradd",
+                           "--system",
+                           "--no-create-home",
+                           "--home-dir",
+                           home,
+                           "--shell",
+                           "/usr/sbin/nologin",
+                           name});
+}
+
+void RemoveThrowAwayAccount(const std::string& name) {
+    RunProgram({"/usr/bin/crontab", "-u", name, "-r"}, "");
+    RunWithRetries({"/usr/sbin/userdel", name});
 }
 
 PrivateScheduler::PrivateScheduler() : root(MakeTempDir("sched")) {

@@ -14,6 +14,12 @@ std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& text, int mode = 0644);
 bool FileExists(const std::string& path);
 
+// A system account for one test, with no login and no home of its own;
+// useradd and userdel are tried again while another test holds the account
+// files' lock.
+bool AddThrowAwayAccount(const std::string& name, const std::string& home);
+void RemoveThrowAwayAccount(const std::string& name);
+
 class PrivateScheduler {
   public:
     PrivateScheduler();
