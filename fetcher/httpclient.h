@@ -53,6 +53,9 @@ class HttpClient {
     virtual void OnProgress(int percent);
 
     bool SendText(const std::string& text);
+    // The response half of Get on a socket already connected, which the
+    // client then owns: tests feed it a response without a server.
+    int64_t ReceiveOn(int socket);
 
     int receiveTimeout = 90000;
     int sendTimeout = 90000;

@@ -68,6 +68,13 @@ struct HttpClient::Reception {
     int64_t windowStart = 0; // body bytes received when the window began
 };
 
+int64_t HttpClient::ReceiveOn(int socket) {
+    CloseSocket();
+    socketHandle = socket;
+    totalReceived = 0;
+    return ReceiveResponse();
+}
+
 int64_t HttpClient::ReceiveResponse() {
     ResponseFiles files(headFileName, bodyFileName);
     bodyReceived = 0;
