@@ -1,0 +1,33 @@
+// The fetcher's split of a request URL and its port text: any text splits
+// without fault into pieces of the URL itself, and a port is either refused or
+// a TCP port.
+
+#include "fetcher/urlparts.h"
+#include "fuzzsupport.h"
+
+#include <string>
+
+namespace {
+
+bool PieceOf(const std::string& url, const std::string& piece) {
+    return url.find(piece) != std::string::npos;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string url(reinterpret_cast<const char*>(data), size);
+    UrlParts parts;
+    if (SplitUrl(url, parts)) {
+        FUZZ_CHECK(PieceOf(url, parts.scheme) && PieceOf(url, parts.host) && PieceOf(url, parts.port));
+        // The path is all that follows the slash that ends the host.
+        if (!parts.path.empty())
+            FUZZ_CHECK(url.size() > parts.path.size() &&
+                       url.compare(url.size() - parts.path.size(), std::string::npos, parts.path) == 0 &&
+                       url[url.size() - parts.path.size() - 1] == '/');
+        FUZZ_CHECK(parts.hasPort || parts.port.empty());
+    }
+    int port = ParsePort(url);
+    FUZZ_CHECK(port >= -1 && port <= 65535);
+    return 0;
+}
