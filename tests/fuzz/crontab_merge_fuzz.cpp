@@ -3,6 +3,7 @@
 // keeps every line that is not that item's, byte for byte and in order.
 
 #include "fuzzsupport.h"
+#include "platform/scheduler/cronentry.h"
 #include "platform/scheduler/crontab.h"
 
 #include <string>
@@ -20,7 +21,7 @@ std::string NoLineEnds(std::string text) {
 }
 
 // The lines of text that do not belong to the item: its marker lines and the
-// entry after each are left out. Each comes back with its line feed.
+// item's entry after each are left out. Each comes back with its line feed.
 std::string Foreign(const std::string& text, const std::string& item) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -33,7 +34,8 @@ std::string Foreign(const std::string& text, const std::string& item) {
     std::string kept;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (lines[i] == kMarker + item) {
-            ++i;
+            if (i + 1 < lines.size() && IsCronLineOf(lines[i + 1], item))
+                ++i;
             continue;
         }
         kept += lines[i] + "\n";
@@ -59,13 +61,18 @@ void CheckSpool(const SchedulerConfig& config, const std::string& expected) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> parts = SplitInput(data, size, '\0');
     std::string crontab = parts[0];
-    // The item's file name and entry are single lines; the entry is never empty.
+    // The item's file name and schedule are single lines.
     std::string item = NoLineEnds(parts.size() > 1 ? parts[1] : "/tasks/Korvane.job");
-    std::string entry = NoLineEnds(parts.size() > 2 ? parts[2] : "0 3 * * * run");
-    if (entry.empty())
-        entry = "@reboot run";
+    std::string schedule = NoLineEnds(parts.size() > 2 ? parts[2] : "0 3 * * *");
+    if (schedule.empty() || schedule[0] == '#')
+        schedule = "0 3 * * *"; // a schedule is never a comment
+    std::string entry;
+    if (FAILED(CronLine(schedule, "/usr/lib/korvane/taskrun", item, &entry)) &&
+        FAILED(CronLine("@reboot", "taskrun", item, &entry)))
+        return 0; // a name too long for any entry
 
     SchedulerConfig config;
+    config.folder = FuzzDir();
     config.spoolDir = FuzzDir();
     config.crontabProgram = "/nonexistent/crontab"; // the spool form never runs it
     const std::string spool = config.spoolDir + "/fuzz";

@@ -156,5 +156,6 @@ std::vector<std::string> Pieces(const std::string& text, InputTaker& sizes, size
 void FuzzFail(const char* file, int line, const char* what) {
     std::fprintf(stderr, "kvfuzz: property broken at %s:%d: %s\n", file, line, what);
     std::fflush(stderr);
+    RemoveTree(FuzzDir()); // abort runs no destructors
     std::abort();
 }

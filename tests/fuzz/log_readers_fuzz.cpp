@@ -132,7 +132,7 @@ void CheckLineN(const std::string& text, int n) {
     bool present = ModelLineN(text, n, expected);
     FUZZ_CHECK(ReadLineN(log.c_str(), out, n) == (present ? 0 : -1));
     if (present)
-        FUZZ_CHECK(expected == out);
+        FUZZ_CHECK(std::string(expected.c_str()) == out); // a NUL ends the text given
 }
 
 } // namespace

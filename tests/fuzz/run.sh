@@ -28,16 +28,17 @@ fi
 run_one() {
     binary=$1
     name=${binary##*/fuzz_}
-    mkdir -p "$out/$name.new"
+    mkdir -p "$out/$name.new" "$out/$name.tmp"
     set -- "$out/$name.new"
     for kind in corpus regressions; do
         [ -d "$here/$kind/$name" ] && set -- "$@" "$here/$kind/$name"
     done
     # The outer bound catches a harness that hangs outside libFuzzer's own checks.
-    timeout -k 10 $((seconds + 120)) "$binary" -max_total_time="$seconds" -timeout=30 \
+    TMPDIR="$out/$name.tmp" timeout -k 10 $((seconds + 120)) "$binary" -max_total_time="$seconds" -timeout=30 \
         -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$out/$name-" "$@" \
         >"$out/$name.log" 2>&1
     echo $? >"$out/$name.rc"
+    rm -rf "$out/$name.tmp"
 }
 
 running=0

@@ -5,19 +5,29 @@
 #include "fuzzsupport.h"
 #include "platform/scheduler/workitemfile.h"
 
-#include <cstring>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+// Field by field: the trigger's padding bytes are no part of it.
+bool SameTrigger(const TASK_TRIGGER& a, const TASK_TRIGGER& b) {
+    const bool monthly = a.TriggerType == TASK_TIME_TRIGGER_MONTHLYDATE;
+    return a.TriggerType == b.TriggerType && a.wBeginYear == b.wBeginYear &&
+           a.wBeginMonth == b.wBeginMonth && a.wBeginDay == b.wBeginDay &&
+           a.wStartHour == b.wStartHour && a.wStartMinute == b.wStartMinute &&
+           (monthly ? a.Type.MonthlyDate.rgfDays == b.Type.MonthlyDate.rgfDays &&
+                          a.Type.MonthlyDate.rgfMonths == b.Type.MonthlyDate.rgfMonths
+                    : a.Type.Weekly.WeeksInterval == b.Type.Weekly.WeeksInterval &&
+                          a.Type.Weekly.rgfDaysOfTheWeek == b.Type.Weekly.rgfDaysOfTheWeek);
+}
+
 bool Same(const WorkItemRecord& a, const WorkItemRecord& b) {
     return a.application == b.application && a.workingDirectory == b.workingDirectory &&
            a.parameters == b.parameters && a.comment == b.comment && a.account == b.account &&
            a.interpreter == b.interpreter && a.hasTrigger == b.hasTrigger &&
-           a.logonSeen == b.logonSeen &&
-           (!a.hasTrigger || std::memcmp(&a.trigger, &b.trigger, sizeof a.trigger) == 0);
+           a.logonSeen == b.logonSeen && (!a.hasTrigger || SameTrigger(a.trigger, b.trigger));
 }
 
 WorkItemRecord WrittenAndRead(const WorkItemRecord& record) {
