@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -188,8 +189,28 @@ void TPageControl::SetDescribedEvent(const String& event, const std::any& handle
 
 // ---- TDateTimePicker
 
+namespace {
+
+// A click into the text selects the part clicked, as the arrow keys do, so
+// that the digits typed next replace it rather than being refused as an
+// insertion into a full part.
+class PickerEdit : public QDateTimeEdit {
+ public:
+  PickerEdit() { lineEdit()->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        !lineEdit()->hasSelectedText())
+      setSelectedSection(currentSection());
+    return QDateTimeEdit::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
 TDateTimePicker::TDateTimePicker(TComponent* Owner)
-    : TWinControl(Owner), edit(new QDateTimeEdit) {
+    : TWinControl(Owner), edit(new PickerEdit) {
   edit->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
   edit->setMaximumDateTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
   SetWidget(edit);

@@ -2,6 +2,9 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -264,6 +267,47 @@ TEST(DateTimePicker, KeepsTheWholeValueAndSetsPartsApart) {
   EXPECT_NEAR(picker->DateTime(), day + time, 1e-9);
   picker->SetDate(EncodeDate(2024, 6, 1));
   EXPECT_NEAR(picker->Time(), time, 1e-9);
+}
+
+// Digits typed after a click edit the part clicked, as after an arrow key.
+TEST(DateTimePicker, DigitsAfterAClickEditThePartClicked) {
+  struct Case {
+    TDateTimeKind kind;
+    TDateTime start;
+    int textPosition;  // the click lands here in the shown text
+    const char* typed;
+    const char* expected;
+  } cases[] = {
+      {dtkDate, EncodeDate(2026, 12, 16), 1, "05", "05/12/2026"},   // day
+      {dtkDate, EncodeDate(2026, 12, 16), 4, "03", "16/03/2026"},   // month
+      {dtkDate, EncodeDate(2026, 12, 16), 8, "2031", "16/12/2031"}, // year
+      {dtkTime, EncodeTime(14, 25, 0, 0), 1, "07", "07:25:00"},     // hour
+      {dtkTime, EncodeTime(14, 25, 0, 0), 4, "40", "14:40:00"},     // minute
+  };
+  for (const Case& c : cases) {
+    TForm form(nullptr);
+    form.SetClientWidth(220);
+    form.SetClientHeight(60);
+    auto* picker = new TDateTimePicker(&form);
+    picker->SetParent(&form);
+    picker->SetKind(c.kind);
+    picker->SetDateTime(c.start);
+    auto* other = new TEdit(&form);
+    other->SetParent(&form);
+    other->SetTop(30);
+    form.Show();
+    other->SetFocus();
+    QLineEdit* text = WidgetOf(picker)->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    int x = 0;
+    while (x < text->width() && text->cursorPositionAt(QPoint(x, text->height() / 2)) < c.textPosition)
+      ++x;
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, QPoint(x, text->height() / 2));
+    QTest::keyClicks(QApplication::focusWidget(), c.typed);
+    String shown = c.kind == dtkDate ? picker->DateTime().DateString() : picker->DateTime().TimeString();
+    EXPECT_EQ(shown, c.expected) << "typed " << c.typed << " at " << c.textPosition;
+    form.Hide();
+  }
 }
 
 TEST(Fonts, LucidaConsoleIsMonospacedAndEightPointsAreElevenPixels) {
