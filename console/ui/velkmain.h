@@ -219,6 +219,7 @@ class TKVConsole : public TForm {
     void SetPageCaptions();
     void SetAboutCaptions();
     void PlaceInfoLabels();
+    void PlaceLinkLabels();
     void SetControlCaptions();
     void SetItemLists();
     void CustomizeAbout();

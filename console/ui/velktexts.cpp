@@ -3,6 +3,8 @@
 #include "console/ui/uitexts.h"
 #include "console/ui/velkmain.h"
 
+#include <algorithm>
+
 namespace {
 
 void SetCaptions(std::initializer_list<std::pair<TControl*, const String*>> captions) {
@@ -23,6 +25,7 @@ void TKVConsole::SetUiTexts() {
     SetPageCaptions();
     SetAboutCaptions();
     PlaceInfoLabels();
+    PlaceLinkLabels();
     SetControlCaptions();
     SetItemLists();
 }
@@ -80,6 +83,15 @@ void TKVConsole::PlaceInfoLabels() {
                                            {LabelProcNum, LabelProcInfo}};
     for (const auto& [caption, value] : pairs)
         value->SetLeft(caption->Left() + caption->Width() + 5);
+}
+
+// A link keeps its designed place unless its caption, in the fonts shown,
+// would reach it.
+void TKVConsole::PlaceLinkLabels() {
+    std::pair<TLabel*, TLabel*> pairs[] = {{LabelLabelWebSite, LabelWebSite},
+                                           {LabelLabelEmail, LabelEmail}};
+    for (const auto& [caption, link] : pairs)
+        link->SetLeft(std::max(link->Left(), caption->Left() + caption->Width() + 4));
 }
 
 void TKVConsole::SetControlCaptions() {

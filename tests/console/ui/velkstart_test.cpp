@@ -147,6 +147,11 @@ TEST_F(VelkStartTest, CaptionsAndInformationLabels) {
     for (auto [caption, value] : {std::pair{w->LabelMachineName, w->LabelMachineInfo},
                                   std::pair{w->LabelOSType, w->LabelOSInfo}})
         EXPECT_EQ(value->Left(), caption->Left() + caption->Width() + 5);
+    // Each link stands clear of its caption, at its designed place at least.
+    EXPECT_GE(w->LabelWebSite->Left(), 99);
+    for (auto [caption, link] : {std::pair{w->LabelLabelWebSite, w->LabelWebSite},
+                                 std::pair{w->LabelLabelEmail, w->LabelEmail}})
+        EXPECT_GE(link->Left(), caption->Left() + caption->Width() + 4) << caption->Caption();
     EXPECT_NE(w->LabelOSInfo->Caption().find(", Build "), std::string::npos);
     EXPECT_EQ(w->LabelProcInfo->Caption(), IntToStr(GetProcessorInfo()));
 }
@@ -163,7 +168,9 @@ TEST_F(VelkStartTest, BrandingMovesTheLabelsAndReplacesTheTexts) {
     EXPECT_EQ(w->PanelLogo->Width(), 102);
     EXPECT_EQ(w->PanelLogo->Height(), 42);
     EXPECT_EQ(w->LabelCopyright->Left(), 48 + 112);
-    EXPECT_EQ(w->LabelEmail->Left(), 81 + 112);
+    EXPECT_GE(w->LabelWebSite->Left(), 99 + 112);
+    EXPECT_GE(w->LabelEmail->Left(), 81 + 112);
+    EXPECT_GE(w->LabelEmail->Left(), w->LabelLabelEmail->Left() + w->LabelLabelEmail->Width() + 4);
     EXPECT_EQ(w->LabelCopyright->Caption(), "Customized by Brastel s.r.l. for ACME Hosting");
     EXPECT_EQ(UiTexts.CustomisationNumber, 1);
     w->Console->SetActivePageIndex(6);
