@@ -1,10 +1,14 @@
 #include "console/ui/startup.h"
 
 #include "console/settings/textutil.h"
+#include "console/ui/dlginfo.h"
+#include "console/ui/messages.h"
+#include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
 #include "platform/win/shellopen.h"
 
 #include <cctype>
+#include <cstdint>
 
 bool HasLocalModeSwitch(int argc, const char* const* argv) {
     bool local = false;
@@ -34,5 +38,11 @@ std::string HelpPageUrl(const char* startDir, const std::string& helpPage) {
 
 void OpenHelpPage(const std::string& helpPage) {
     std::string url = HelpPageUrl(StartDir, helpPage);
-    ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, 1);
+    OpenAddress(url.c_str());
+}
+
+void OpenAddress(const char* address) {
+    HINSTANCE result = ShellExecuteA(nullptr, "open", address, nullptr, nullptr, 1);
+    if (reinterpret_cast<intptr_t>(result) <= 32)
+        ShowMessageDialog(MsgError, UiTexts.OpenError, address);
 }

@@ -160,6 +160,7 @@ void SetLoadMessages(TUiTexts& t) {
     t.ErrorText = "Error";
     t.NotValidValue = "Not a valid value ";
     t.AgentRunError = "Error while running agent";
+    t.OpenError = "Unable to open";
     t.SchedulerAccessTitle = "Unable to access Task Scheduler";
     t.SchedulerAccessDetail =
         "An error occurred while trying to access Windows Task Scheduler. In order to schedule "

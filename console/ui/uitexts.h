@@ -117,6 +117,7 @@ struct TUiTexts {
     std::string ErrorText;
     std::string NotValidValue;
     std::string AgentRunError;
+    std::string OpenError;
     std::string SchedulerAccessTitle;
     std::string SchedulerAccessDetail;
     std::string SmtpPortMissing;

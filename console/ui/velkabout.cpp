@@ -3,7 +3,7 @@
 #include "console/ui/branding.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkmain.h"
-#include "platform/win/shellopen.h"
+#include "console/ui/startup.h"
 
 #include <cstdio>
 
@@ -28,11 +28,11 @@ void TKVConsole::CustomizeAbout() {
 void TKVConsole::LabelWebSiteClick(TObject*) {
     char address[1024];
     std::snprintf(address, sizeof address, "%s", UiTexts.HomePageAddress.c_str());
-    ShellExecuteA(nullptr, "open", address, nullptr, nullptr, 1);
+    OpenAddress(address);
 }
 
 void TKVConsole::LabelEmailClick(TObject*) {
     char address[1024];
     std::snprintf(address, sizeof address, "mailto:%s", UiTexts.SupportMailAddress.c_str());
-    ShellExecuteA(nullptr, "open", address, nullptr, nullptr, 1);
+    OpenAddress(address);
 }

@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <strings.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -30,6 +31,8 @@ void ReapOpeners() {
                pids.end());
 }
 
+constexpr int kQuickFailureMs = 500;
+
 HINSTANCE Result(intptr_t code) {
     return reinterpret_cast<HINSTANCE>(code);
 }
@@ -52,6 +55,17 @@ ShellExecuteA(HWND, const char* operation, const char* file, const char*, const 
     pid_t pid;
     if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
         return Result(2);
+    // The opener fails at once when nothing can open the address; one that
+    // is still running has handed it on (or waits for the program it started).
+    for (int waited = 0; waited < kQuickFailureMs; waited += 10) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return Result(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 42 : 31);
+        if (done < 0)
+            break;
+        usleep(10 * 1000);
+    }
     Openers().push_back(pid);
     return Result(42);
 }

@@ -8,7 +8,8 @@
 #include <string>
 
 // Greater than 32 when the request was handed on; 2 (file not found) when the
-// opener could not be started, 31 for an operation other than "open".
+// opener could not be started, 31 for an operation other than "open" or when
+// the opener failed within half a second (nothing can open the address).
 HINSTANCE ShellExecuteA(HWND window,
                         const char* operation,
                         const char* file,

@@ -194,6 +194,36 @@ TEST_F(VelkStartTest, NoLogoHidesThePanelAndTheLinksOpenTheirAddresses) {
                                         "mailto:" + UiTexts.SupportMailAddress}));
 }
 
+// A page or link that cannot be opened, by an opener that fails or is not
+// there at all, is named in an Error dialog.
+TEST_F(VelkStartTest, AnAddressThatCannotBeOpenedIsNamedInAnError) {
+    MessageLog startup;
+    CreateWindows();
+    TKVConsole* w = KVConsole;
+    std::string failing = file("failing-opener"), none = file("no-opener");
+    fs::create_directories(failing);
+    fs::create_directories(none);
+    WriteFile(failing + "/xdg-open", "#!/bin/sh\nexit 4\n");
+    fs::permissions(failing + "/xdg-open", fs::perms::owner_all);
+    std::string path = getenv("PATH");
+    std::string help = "file://" + dir + "/help/about.htm";
+    for (const std::string& opener : {failing, none}) {
+        setenv("PATH", opener.c_str(), 1);
+        MessageLog log;
+        w->LabelWebSite->Click();
+        w->LabelEmail->Click();
+        w->Console->SetActivePageIndex(6);
+        w->ButtHelp->Click();
+        setenv("PATH", path.c_str(), 1);
+        EXPECT_EQ(log.messages,
+                  (std::vector<std::string>{"Unable to open\n\n" + UiTexts.HomePageAddress,
+                                            "Unable to open\n\nmailto:" + UiTexts.SupportMailAddress,
+                                            "Unable to open\n\n" + help}))
+            << opener;
+        EXPECT_EQ(log.types, (std::vector<int>{MsgError, MsgError, MsgError})) << opener;
+    }
+}
+
 TEST_F(VelkStartTest, PicturesOfEveryPage) {
     WriteFile(file("knowprods.txt"), kProductList);
     MessageLog log;
