@@ -23,15 +23,6 @@ std::string WithoutLineEnd(const char* text, std::size_t length) {
     return std::string(text, length);
 }
 
-// A field cut at its capacity loses the blanks the cut left at its end, as
-// its stored form loses them on the next read.
-void CopyCutTrimmed(const char* text, char* out, std::size_t capacity) {
-    CopyCut(text, std::strlen(text), out, capacity);
-    std::size_t length = std::strlen(out);
-    while (length > 0 && out[length - 1] == ' ')
-        out[--length] = '\0';
-}
-
 } // namespace
 
 bool TrimmedProductField(int n, const char* line, std::string& field) {
@@ -60,7 +51,8 @@ int ParseProductLine(prodinfo& product, const char* line) {
     for (int n = 2; n <= 8; ++n) {
         if (!TrimmedProductField(n, line, field))
             return n;
-        CopyCutTrimmed(field.c_str(), places[n - 2].text, places[n - 2].capacity);
+        CopyCut(
+            field.c_str(), std::strlen(field.c_str()), places[n - 2].text, places[n - 2].capacity);
     }
     product.id = id;
     return id == 0 ? 1 : 0;

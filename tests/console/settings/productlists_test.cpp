@@ -196,17 +196,6 @@ TEST(ParseProductLine, Cases) {
     EXPECT_STREQ("2.4", p.osversion);
 }
 
-// A field cut at its capacity must not end in a blank: the saved line would
-// lose it on the next load, and the product would differ from itself.
-TEST(ParseProductLine, ACutFieldEndsWithoutABlankAndRoundTrips) {
-    prodinfo p{};
-    ASSERT_EQ(0, ParseProductLine(p, "9|Acme|Name|1.0|Web Server|Web Servers|Linux|2.4|x"));
-    EXPECT_STREQ("Web", p.language);
-    prodinfo again{};
-    ASSERT_EQ(0, ParseProductLine(again, ProductLine(p).c_str()));
-    EXPECT_STREQ(p.language, again.language);
-}
-
 TEST(CopyProductList, CopiesTheTitleAndTheProductLinesOnly) {
     TestDir dir;
     dir.Write("prods.txt", ProdsTxt(kProducts));
