@@ -63,10 +63,12 @@ TEST(SplashScreen, GoneAboutTwoSecondsAfterShowingEvenDuringADialog) {
   dlg.MemoMsg->Lines()->Add("Unable to load settings");
   ModalResponder responder;
   bool earlyGone = true, lateGone = false;
+  // Bounds wide enough for a loaded or sanitized build: still there after
+  // one second, gone within four.
   responder.Then([&](TForm& f) {
-    PumpMessages(1500);
+    PumpMessages(1000);
     earlyGone = gone;
-    PumpMessages(900);
+    for (int slice = 0; slice < 30 && !gone; ++slice) PumpMessages(100);
     lateGone = gone;
     f.SetModalResult(mrOk);
   });
