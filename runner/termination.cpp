@@ -62,7 +62,8 @@ int TerminationSignal() {
 }
 
 void RemoveOwnBatch(const char* name, int fd) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (fd >= 0 && fstat(fd, &held) == 0 && lstat(name, &named) == 0 &&
         held.st_dev == named.st_dev && held.st_ino == named.st_ino)
         unlink(name);

@@ -16,8 +16,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 bool IsTemporaryOf(const std::string& entry, const std::string& base) {
-    if (entry.size() != base.size() + 1 + kUniqueLength || entry.compare(0, base.size(), base) != 0 ||
-        entry[base.size()] != '.')
+    if (entry.size() != base.size() + 1 + kUniqueLength ||
+        entry.compare(0, base.size(), base) != 0 || entry[base.size()] != '.')
         return false;
     for (std::size_t i = base.size() + 1; i < entry.size(); ++i) {
         if (!std::isalnum(static_cast<unsigned char>(entry[i])))
@@ -35,7 +35,8 @@ bool RemoveUnheldFile(const char* path) {
     int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat held {}, now {};
+    struct stat held {
+    }, now{};
     // Checked again once locked: the name may have gone to another file.
     bool removed = flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
                    SameFile(before, held) && lstat(path, &now) == 0 && SameFile(now, held) &&

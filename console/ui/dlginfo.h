@@ -14,23 +14,23 @@ constexpr int MsgWarning = 1;
 constexpr int MsgError = 2;
 
 class TDlgInfo : public TForm {
-  VCL_CLASS(TDlgInfo)
- public:
-  explicit TDlgInfo(TComponent* Owner);
+    VCL_CLASS(TDlgInfo)
+  public:
+    explicit TDlgInfo(TComponent* Owner);
 
-  TBevel* Bevel1 = nullptr;
-  TLabel* LabelMsgType = nullptr;
-  TMemo* MemoMsg = nullptr;
-  TButton* ButtOk = nullptr;
-  TButton* ButtYes = nullptr;
-  TButton* ButtNo = nullptr;
+    TBevel* Bevel1 = nullptr;
+    TLabel* LabelMsgType = nullptr;
+    TMemo* MemoMsg = nullptr;
+    TButton* ButtOk = nullptr;
+    TButton* ButtYes = nullptr;
+    TButton* ButtNo = nullptr;
 
-  // The kind of the next showing; kept from the last caller's setting.
-  int MsgType = MsgInformation;
+    // The kind of the next showing; kept from the last caller's setting.
+    int MsgType = MsgInformation;
 
-  // 1: "Yes" and "No"; anything else: "Ok" alone.
-  void SetButtonMode(int mode);
-  void FormActivate(TObject* Sender);
+    // 1: "Yes" and "No"; anything else: "Ok" alone.
+    void SetButtonMode(int mode);
+    void FormActivate(TObject* Sender);
 };
 
 extern TDlgInfo* DlgInfo;

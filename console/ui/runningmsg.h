@@ -8,12 +8,12 @@
 #include "platform/vcl/stdctrls.h"
 
 class TRunningMsg : public TForm {
-  VCL_CLASS(TRunningMsg)
- public:
-  explicit TRunningMsg(TComponent* Owner);
+    VCL_CLASS(TRunningMsg)
+  public:
+    explicit TRunningMsg(TComponent* Owner);
 
-  TAnimate* Animate1 = nullptr;
-  TLabel* LabelKVRunning = nullptr;
+    TAnimate* Animate1 = nullptr;
+    TLabel* LabelKVRunning = nullptr;
 };
 
 extern TRunningMsg* RunningMsg;

@@ -126,9 +126,8 @@ ScheduleProblem CheckProgramDirectory(const std::string& directory, const std::s
     return Problem(ScheduleField::None);
 }
 
-ScheduleProblem CheckScheduleAccount(const std::string& user,
-                                     const std::string& directory,
-                                     bool logonTrigger) {
+ScheduleProblem
+CheckScheduleAccount(const std::string& user, const std::string& directory, bool logonTrigger) {
     const uid_t caller = CurrentSchedulerConfig().callerUid;
     CronAccount account;
     if (FAILED(ResolveAccount(user, caller, &account)))

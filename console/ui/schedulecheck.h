@@ -37,6 +37,5 @@ ScheduleProblem CheckProgramDirectory(const std::string& directory, const std::s
 // The account the job runs as (user empty: Local System). When root saves
 // for another account, that account is given the job files of directory and
 // must reach everything the job uses; it is given nothing when it cannot.
-ScheduleProblem CheckScheduleAccount(const std::string& user,
-                                     const std::string& directory,
-                                     bool logonTrigger);
+ScheduleProblem
+CheckScheduleAccount(const std::string& user, const std::string& directory, bool logonTrigger);

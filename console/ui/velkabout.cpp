@@ -1,9 +1,9 @@
 // The About page: the customer's logo and branding, and the two links.
 
 #include "console/ui/branding.h"
+#include "console/ui/startup.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkmain.h"
-#include "console/ui/startup.h"
 
 #include <cstdio>
 

@@ -172,7 +172,9 @@ bool IsSubsequence(const std::vector<std::string>& part, const std::vector<std::
     return at == part.size();
 }
 
-bool HoldsEntry(const std::string& crontab, const std::string& workItemFile, const std::string& line) {
+bool HoldsEntry(const std::string& crontab,
+                const std::string& workItemFile,
+                const std::string& line) {
     const std::string pair = Marker(workItemFile) + "\n" + line + "\n";
     if (line.empty())
         return crontab.find(Marker(workItemFile) + "\n") == std::string::npos;

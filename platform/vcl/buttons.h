@@ -9,32 +9,32 @@ class QToolButton;
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose };
 
 class TBitBtn : public TButton {
-  VCL_CLASS(TBitBtn)
- public:
-  explicit TBitBtn(TComponent* Owner);
-  TBitBtnKind Kind() const { return kind; }
-  void SetKind(TBitBtnKind value);
-  // Built-in glyph names ("ok", "cancel", "help", "add", "remove", "mail",
-  // "apply", "run", "update", "back", "forward", "clear", "folder") or a
-  // bitmap file in the program directory.
-  void SetGlyph(const String& name);
-  void SetDescribedProperty(const String& prop, const DescValue& value) override;
+    VCL_CLASS(TBitBtn)
+  public:
+    explicit TBitBtn(TComponent* Owner);
+    TBitBtnKind Kind() const { return kind; }
+    void SetKind(TBitBtnKind value);
+    // Built-in glyph names ("ok", "cancel", "help", "add", "remove", "mail",
+    // "apply", "run", "update", "back", "forward", "clear", "folder") or a
+    // bitmap file in the program directory.
+    void SetGlyph(const String& name);
+    void SetDescribedProperty(const String& prop, const DescValue& value) override;
 
- private:
-  TBitBtnKind kind = bkCustom;
+  private:
+    TBitBtnKind kind = bkCustom;
 };
 
 class TSpeedButton : public TControl {
-  VCL_CLASS(TSpeedButton)
- public:
-  explicit TSpeedButton(TComponent* Owner);
-  void SetGlyph(const String& name);
-  void SetFlat(bool value);
-  void SetDescribedProperty(const String& prop, const DescValue& value) override;
+    VCL_CLASS(TSpeedButton)
+  public:
+    explicit TSpeedButton(TComponent* Owner);
+    void SetGlyph(const String& name);
+    void SetFlat(bool value);
+    void SetDescribedProperty(const String& prop, const DescValue& value) override;
 
- protected:
-  void TextChanged() override;
+  protected:
+    void TextChanged() override;
 
- private:
-  QToolButton* tool;
+  private:
+    QToolButton* tool;
 };

@@ -5,18 +5,18 @@
 #include "platform/vcl/sysutils.h"
 
 class TDateTime {
- public:
-  TDateTime() = default;
-  TDateTime(double value) : val(value) {}  // NOLINT: the framework converts freely
-  operator double() const { return val; }
-  double Val() const { return val; }
-  TDateTime DatePart() const;   // whole days
-  TDateTime TimePart() const;   // fraction of the day
-  String DateString() const;    // dd/mm/yyyy
-  String TimeString() const;    // hh:mm:ss
+  public:
+    TDateTime() = default;
+    TDateTime(double value) : val(value) {} // NOLINT: the framework converts freely
+    operator double() const { return val; }
+    double Val() const { return val; }
+    TDateTime DatePart() const; // whole days
+    TDateTime TimePart() const; // fraction of the day
+    String DateString() const;  // dd/mm/yyyy
+    String TimeString() const;  // hh:mm:ss
 
- private:
-  double val = 0;
+  private:
+    double val = 0;
 };
 
 bool IsValidDate(int year, int month, int day);

@@ -4,12 +4,12 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QThread>
-#include <QWindow>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -25,365 +25,420 @@ void RegisterStandardClasses();
 namespace {
 
 std::vector<TForm*>& PendingReleases() {
-  static std::vector<TForm*> pending;
-  return pending;
+    static std::vector<TForm*> pending;
+    return pending;
 }
 
 void ReleasePending() {
-  std::vector<TForm*> forms;
-  forms.swap(PendingReleases());
-  for (TForm* f : forms) delete f;
+    std::vector<TForm*> forms;
+    forms.swap(PendingReleases());
+    for (TForm* f : forms)
+        delete f;
 }
 
 template <class E>
 E EnumByName(const DescValue& v, std::initializer_list<std::pair<const char*, E>> names) {
-  for (const auto& n : names)
-    if (v.AsIdent() == n.first) return n.second;
-  throw EDescriptionError("unknown value " + v.AsIdent());
+    for (const auto& n : names)
+        if (v.AsIdent() == n.first)
+            return n.second;
+    throw EDescriptionError("unknown value " + v.AsIdent());
 }
 
 // The offscreen platform has no stacking and says so on every raise.
 void RaiseWindow(QWidget* window) {
-  if (QGuiApplication::platformName() != "offscreen") window->raise();
+    if (QGuiApplication::platformName() != "offscreen")
+        window->raise();
 }
 
 // A shown window can be painted at once, as the platform's windows are:
 // code that only repaints afterwards (a wait window) is then seen.
 void WaitUntilExposed(QWidget* window) {
-  QElapsedTimer clock;
-  clock.start();
-  while (window->windowHandle() && !window->windowHandle()->isExposed() && clock.elapsed() < 300) {
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QThread::msleep(1);
-  }
+    QElapsedTimer clock;
+    clock.start();
+    while (window->windowHandle() && !window->windowHandle()->isExposed() &&
+           clock.elapsed() < 300) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(1);
+    }
 }
 
-}  // namespace
+} // namespace
 
 FormWindow::FormWindow(TForm* f) : QWidget(nullptr), form(f) {
-  setAutoFillBackground(true);
+    setAutoFillBackground(true);
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  // The framework decides whether and how the form closes.
-  event->ignore();
-  RunGuarded([this] { form->CloseBoxPressed(); });
+    // The framework decides whether and how the form closes.
+    event->ignore();
+    RunGuarded([this] { form->CloseBoxPressed(); });
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {
-  bool handled = false;
-  RunGuarded([&] { handled = form->KeyPressed(VirtualKeyOf(event->key())); });
-  if (handled) {
-    event->accept();
-    return;
-  }
-  QWidget::keyPressEvent(event);
+    bool handled = false;
+    RunGuarded([&] { handled = form->KeyPressed(VirtualKeyOf(event->key())); });
+    if (handled) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void FormWindow::paintEvent(QPaintEvent* event) {
-  QWidget::paintEvent(event);
-  if (!form->DrawsOwnBorder()) return;
-  // The raised edge of a dialog frame: light above and left, dark below
-  // and right.
-  QPainter p(this);
-  QRect outer = rect();
-  QRect inner = outer.adjusted(1, 1, -1, -1);
-  p.setPen(Qt::white);
-  p.drawLine(outer.topLeft(), outer.topRight());
-  p.drawLine(outer.topLeft(), outer.bottomLeft());
-  p.setPen(QColor(64, 64, 64));
-  p.drawLine(outer.bottomLeft(), outer.bottomRight());
-  p.drawLine(outer.topRight(), outer.bottomRight());
-  p.setPen(QColor(128, 128, 128));
-  p.drawLine(inner.bottomLeft(), inner.bottomRight());
-  p.drawLine(inner.topRight(), inner.bottomRight());
+    QWidget::paintEvent(event);
+    if (!form->DrawsOwnBorder())
+        return;
+    // The raised edge of a dialog frame: light above and left, dark below
+    // and right.
+    QPainter p(this);
+    QRect outer = rect();
+    QRect inner = outer.adjusted(1, 1, -1, -1);
+    p.setPen(Qt::white);
+    p.drawLine(outer.topLeft(), outer.topRight());
+    p.drawLine(outer.topLeft(), outer.bottomLeft());
+    p.setPen(QColor(64, 64, 64));
+    p.drawLine(outer.bottomLeft(), outer.bottomRight());
+    p.drawLine(outer.topRight(), outer.bottomRight());
+    p.setPen(QColor(128, 128, 128));
+    p.drawLine(inner.bottomLeft(), inner.bottomRight());
+    p.drawLine(inner.topRight(), inner.bottomRight());
 }
 
 TForm::TForm(TComponent* Owner) : TWinControl(Owner) {
-  window = new FormWindow(this);
-  SetWidget(window);
-  window->setVisible(false);
-  TWinControl::SetVisible(false);
-  ApplyWindowFlags();
+    window = new FormWindow(this);
+    SetWidget(window);
+    window->setVisible(false);
+    TWinControl::SetVisible(false);
+    ApplyWindowFlags();
 }
 
 TForm::~TForm() {
-  BeginDestruction();  // the derived form is gone: its handlers must not run
-  Application->FormDestroyed(this);
-  auto& pending = PendingReleases();
-  pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+    BeginDestruction(); // the derived form is gone: its handlers must not run
+    Application->FormDestroyed(this);
+    auto& pending = PendingReleases();
+    pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+    while (ComponentCount() > 0)
+        delete Components(ComponentCount() - 1);
 }
 
 int TForm::FrameWidth() const {
-  switch (borderStyle) {
+    switch (borderStyle) {
     case bsNone:
-      return 0;
+        return 0;
     case bsSizeable:
     case bsSizeToolWin:
-      return 4;
+        return 4;
     default:
-      return 3;
-  }
+        return 3;
+    }
 }
 
 int TForm::CaptionHeight() const {
-  if (borderStyle == bsNone) return 0;
-  return borderStyle == bsToolWindow || borderStyle == bsSizeToolWin ? 16 : 19;
+    if (borderStyle == bsNone)
+        return 0;
+    return borderStyle == bsToolWindow || borderStyle == bsSizeToolWin ? 16 : 19;
 }
 
 int TForm::Left() const {
-  return window->isVisible() ? window->x() : left;
+    return window->isVisible() ? window->x() : left;
 }
 
 int TForm::Top() const {
-  return window->isVisible() ? window->y() : top;
+    return window->isVisible() ? window->y() : top;
 }
 
 int TForm::Width() const {
-  return clientWidth + 2 * FrameWidth();
+    return clientWidth + 2 * FrameWidth();
 }
 
 int TForm::Height() const {
-  return clientHeight + 2 * FrameWidth() + CaptionHeight();
+    return clientHeight + 2 * FrameWidth() + CaptionHeight();
 }
 
 void TForm::SetBounds(int l, int t, int w, int h) {
-  left = l;
-  top = t;
-  clientWidth = std::max(0, w - 2 * FrameWidth());
-  clientHeight = std::max(0, h - 2 * FrameWidth() - CaptionHeight());
-  width = w;
-  height = h;
-  ApplyWindowFlags();
+    left = l;
+    top = t;
+    clientWidth = std::max(0, w - 2 * FrameWidth());
+    clientHeight = std::max(0, h - 2 * FrameWidth() - CaptionHeight());
+    width = w;
+    height = h;
+    ApplyWindowFlags();
 }
 
 void TForm::SetClientWidth(int value) {
-  SetBounds(left, top, value + 2 * FrameWidth(), Height());
+    SetBounds(left, top, value + 2 * FrameWidth(), Height());
 }
 
 void TForm::SetClientHeight(int value) {
-  SetBounds(left, top, Width(), value + 2 * FrameWidth() + CaptionHeight());
+    SetBounds(left, top, Width(), value + 2 * FrameWidth() + CaptionHeight());
 }
 
 String TForm::Caption() const {
-  return S(window->windowTitle());
+    return S(window->windowTitle());
 }
 
 void TForm::SetCaption(const String& value) {
-  window->setWindowTitle(Q(value));
-  ApplyWindowFlags();
+    window->setWindowTitle(Q(value));
+    ApplyWindowFlags();
 }
 
 bool TForm::DrawsOwnBorder() const {
-  return borderStyle != bsNone && !(borderIcons & biSystemMenu) && window->windowTitle().isEmpty();
+    return borderStyle != bsNone && !(borderIcons & biSystemMenu) &&
+           window->windowTitle().isEmpty();
 }
 
 void TForm::SetBorderStyle(TFormBorderStyle value) {
-  int w = clientWidth, h = clientHeight;
-  borderStyle = value;
-  clientWidth = w;
-  clientHeight = h;
-  ApplyWindowFlags();
+    int w = clientWidth, h = clientHeight;
+    borderStyle = value;
+    clientWidth = w;
+    clientHeight = h;
+    ApplyWindowFlags();
 }
 
 void TForm::SetBorderIcons(TBorderIcons value) {
-  borderIcons = value;
-  ApplyWindowFlags();
+    borderIcons = value;
+    ApplyWindowFlags();
 }
 
 void TForm::SetFormStyle(TFormStyle value) {
-  formStyle = value;
-  ApplyWindowFlags();
+    formStyle = value;
+    ApplyWindowFlags();
 }
 
 void TForm::ApplyWindowFlags() {
-  Qt::WindowFlags flags = borderStyle == bsDialog ? Qt::Dialog : Qt::Window;
-  if (borderStyle == bsNone) {
-    flags |= Qt::FramelessWindowHint;
-  } else if (DrawsOwnBorder()) {
-    // X window managers fill an empty title with the program's name and
-    // many add their buttons to a title bar whatever the hints say; such a
-    // form asks for no decorations at all.
-    flags |= Qt::CustomizeWindowHint;
-  } else {
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (borderIcons & biSystemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (borderStyle != bsDialog && (borderIcons & biMinimize)) flags |= Qt::WindowMinimizeButtonHint;
-    if (borderStyle == bsSizeable && (borderIcons & biMaximize))
-      flags |= Qt::WindowMaximizeButtonHint;
-  }
-  if (formStyle == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
-  bool shown = window->isVisible();
-  if (window->windowFlags() != flags) window->setWindowFlags(flags);
-  if (borderStyle == bsSizeable || borderStyle == bsSizeToolWin) {
-    window->setMinimumSize(0, 0);
-    window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    window->resize(clientWidth, clientHeight);
-  } else {
-    window->setFixedSize(clientWidth, clientHeight);
-  }
-  if (shown && !window->isVisible()) window->show();
+    Qt::WindowFlags flags = borderStyle == bsDialog ? Qt::Dialog : Qt::Window;
+    if (borderStyle == bsNone) {
+        flags |= Qt::FramelessWindowHint;
+    } else if (DrawsOwnBorder()) {
+        // X window managers fill an empty title with the program's name and
+        // many add their buttons to a title bar whatever the hints say; such a
+        // form asks for no decorations at all.
+        flags |= Qt::CustomizeWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (borderIcons & biSystemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (borderStyle != bsDialog && (borderIcons & biMinimize))
+            flags |= Qt::WindowMinimizeButtonHint;
+        if (borderStyle == bsSizeable && (borderIcons & biMaximize))
+            flags |= Qt::WindowMaximizeButtonHint;
+    }
+    if (formStyle == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    bool shown = window->isVisible();
+    if (window->windowFlags() != flags)
+        window->setWindowFlags(flags);
+    if (borderStyle == bsSizeable || borderStyle == bsSizeToolWin) {
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        window->resize(clientWidth, clientHeight);
+    } else {
+        window->setFixedSize(clientWidth, clientHeight);
+    }
+    if (shown && !window->isVisible())
+        window->show();
 }
 
 void TForm::Place() {
-  bool centred = position == poScreenCenter || position == poDesktopCenter ||
-                 position == poMainFormCenter || position == poOwnerFormCenter;
-  if (centred) {
-    QRect screen = QGuiApplication::primaryScreen()->geometry();
-    left = screen.x() + (screen.width() - Width()) / 2;
-    top = screen.y() + (screen.height() - Height()) / 2;
-  }
-  window->move(left, top);
+    bool centred = position == poScreenCenter || position == poDesktopCenter ||
+                   position == poMainFormCenter || position == poOwnerFormCenter;
+    if (centred) {
+        QRect screen = QGuiApplication::primaryScreen()->geometry();
+        left = screen.x() + (screen.width() - Width()) / 2;
+        top = screen.y() + (screen.height() - Height()) / 2;
+    }
+    window->move(left, top);
 }
 
 void TForm::DoShow() {
-  Place();
-  if (OnShow) OnShow(this);
-  window->show();
-  RaiseWindow(window);
-  window->activateWindow();
-  WaitUntilExposed(window);
-  if (OnActivate) OnActivate(this);
+    Place();
+    if (OnShow)
+        OnShow(this);
+    window->show();
+    RaiseWindow(window);
+    window->activateWindow();
+    WaitUntilExposed(window);
+    if (OnActivate)
+        OnActivate(this);
 }
 
 void TForm::SetVisible(bool value) {
-  if (value == Visible()) {
-    if (value) RaiseWindow(window);
-    return;
-  }
-  TWinControl::SetVisible(value);
-  if (value) {
-    DoShow();
-  } else {
-    window->hide();
-    if (OnHide) OnHide(this);
-  }
+    if (value == Visible()) {
+        if (value)
+            RaiseWindow(window);
+        return;
+    }
+    TWinControl::SetVisible(value);
+    if (value) {
+        DoShow();
+    } else {
+        window->hide();
+        if (OnHide)
+            OnHide(this);
+    }
 }
 
 void TForm::Close() {
-  if (modal) {
-    modalResult = mrCancel;
-    return;
-  }
-  TCloseAction action = caHide;
-  if (OnClose) OnClose(this, action);
-  if (action == caNone) return;
-  if (Application->MainForm() == this) {
-    Application->Terminate();
-    Hide();
-    return;
-  }
-  if (action == caHide) Hide();
-  else if (action == caMinimize) window->showMinimized();
-  else if (action == caFree) Release();
+    if (modal) {
+        modalResult = mrCancel;
+        return;
+    }
+    TCloseAction action = caHide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == caNone)
+        return;
+    if (Application->MainForm() == this) {
+        Application->Terminate();
+        Hide();
+        return;
+    }
+    if (action == caHide)
+        Hide();
+    else if (action == caMinimize)
+        window->showMinimized();
+    else if (action == caFree)
+        Release();
 }
 
 void TForm::CloseModal() {
-  TCloseAction action = caHide;
-  if (OnClose) OnClose(this, action);
-  if (action == caNone) modalResult = mrNone;
-  else if (action == caFree) Release();
+    TCloseAction action = caHide;
+    if (OnClose)
+        OnClose(this, action);
+    if (action == caNone)
+        modalResult = mrNone;
+    else if (action == caFree)
+        Release();
 }
 
 int TForm::ShowModal() {
-  if (Visible() || modal) throw EInvalidOperation("Cannot make a visible window modal");
-  modal = true;
-  modalResult = mrNone;
-  window->setWindowModality(Qt::ApplicationModal);
-  Show();
-  ModalResponder* responder = ModalResponder::Current();
-  bool first = true;
-  // Nobody can answer a dialog on the offscreen platform: without a
-  // responder it ends at once rather than hanging the test that showed it.
-  if (!responder && QGuiApplication::platformName() == "offscreen") {
-    std::fprintf(stderr, "modal %s shown without a responder: closed with 2\n", Name().c_str());
-    modalResult = mrCancel;
-  }
-  while (modalResult == mrNone) {
-    if (responder) responder->Respond(*this, first);
-    else QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (Application->Terminated()) modalResult = mrCancel;
-    if (modalResult != mrNone) CloseModal();
-    first = false;
-  }
-  Hide();
-  window->setWindowModality(Qt::NonModal);
-  modal = false;
-  return modalResult;
+    if (Visible() || modal)
+        throw EInvalidOperation("Cannot make a visible window modal");
+    modal = true;
+    modalResult = mrNone;
+    window->setWindowModality(Qt::ApplicationModal);
+    Show();
+    ModalResponder* responder = ModalResponder::Current();
+    bool first = true;
+    // Nobody can answer a dialog on the offscreen platform: without a
+    // responder it ends at once rather than hanging the test that showed it.
+    if (!responder && QGuiApplication::platformName() == "offscreen") {
+        std::fprintf(stderr, "modal %s shown without a responder: closed with 2\n", Name().c_str());
+        modalResult = mrCancel;
+    }
+    while (modalResult == mrNone) {
+        if (responder)
+            responder->Respond(*this, first);
+        else
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (Application->Terminated())
+            modalResult = mrCancel;
+        if (modalResult != mrNone)
+            CloseModal();
+        first = false;
+    }
+    Hide();
+    window->setWindowModality(Qt::NonModal);
+    modal = false;
+    return modalResult;
 }
 
 void TForm::Release() {
-  Hide();
-  PendingReleases().push_back(this);
-  QTimer::singleShot(0, qApp, &ReleasePending);
+    Hide();
+    PendingReleases().push_back(this);
+    QTimer::singleShot(0, qApp, &ReleasePending);
 }
 
 TWinControl* TForm::ActiveControl() const {
-  return dynamic_cast<TWinControl*>(ControlOf(window->focusWidget()));
+    return dynamic_cast<TWinControl*>(ControlOf(window->focusWidget()));
 }
 
 void TForm::SetActiveControl(TWinControl* control) {
-  if (control) control->SetFocus();
+    if (control)
+        control->SetFocus();
 }
 
 void TForm::CloseBoxPressed() {
-  if (!closeItemEnabled || !(borderIcons & biSystemMenu) || borderStyle == bsNone) return;
-  Close();
+    if (!closeItemEnabled || !(borderIcons & biSystemMenu) || borderStyle == bsNone)
+        return;
+    Close();
 }
 
 TButton* TForm::FindButton(bool wantDefault) const {
-  for (int i = 0; i < ComponentCount(); ++i) {
-    auto* b = dynamic_cast<TButton*>(Components(i));
-    if (!b || !b->Showing() || !b->Enabled()) continue;
-    if (wantDefault ? b->Default() : b->Cancel()) return b;
-  }
-  return nullptr;
+    for (int i = 0; i < ComponentCount(); ++i) {
+        auto* b = dynamic_cast<TButton*>(Components(i));
+        if (!b || !b->Showing() || !b->Enabled())
+            continue;
+        if (wantDefault ? b->Default() : b->Cancel())
+            return b;
+    }
+    return nullptr;
 }
 
 bool TForm::KeyPressed(Word key) {
-  TButton* target = nullptr;
-  if (key == VK_RETURN) {
-    target = dynamic_cast<TButton*>(ActiveControl());
-    if (!target) target = FindButton(true);
-  } else if (key == VK_ESCAPE) {
-    target = FindButton(false);
-  }
-  if (!target) return false;
-  target->Click();
-  return true;
+    TButton* target = nullptr;
+    if (key == VK_RETURN) {
+        target = dynamic_cast<TButton*>(ActiveControl());
+        if (!target)
+            target = FindButton(true);
+    } else if (key == VK_ESCAPE) {
+        target = FindButton(false);
+    }
+    if (!target)
+        return false;
+    target->Click();
+    return true;
 }
 
 void TForm::SetDescribedProperty(const String& prop, const DescValue& v) {
-  if (prop == "ClientWidth") SetClientWidth(v.AsInt());
-  else if (prop == "ClientHeight") SetClientHeight(v.AsInt());
-  else if (prop == "BorderStyle")
-    SetBorderStyle(EnumByName<TFormBorderStyle>(
-        v, {{"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
-            {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow},
-            {"bsSizeToolWin", bsSizeToolWin}}));
-  else if (prop == "BorderIcons") {
-    TBorderIcons icons = 0;
-    if (v.Has("biSystemMenu")) icons |= biSystemMenu;
-    if (v.Has("biMinimize")) icons |= biMinimize;
-    if (v.Has("biMaximize")) icons |= biMaximize;
-    if (v.Has("biHelp")) icons |= biHelp;
-    SetBorderIcons(icons);
-  } else if (prop == "Position")
-    SetPosition(EnumByName<TPosition>(
-        v, {{"poDesigned", poDesigned}, {"poDefault", poDefault},
-            {"poScreenCenter", poScreenCenter}, {"poDesktopCenter", poDesktopCenter},
-            {"poMainFormCenter", poMainFormCenter}, {"poOwnerFormCenter", poOwnerFormCenter}}));
-  else if (prop == "FormStyle")
-    SetFormStyle(v.AsIdent() == "fsStayOnTop" ? fsStayOnTop : fsNormal);
-  else if (prop == "Visible") TWinControl::SetVisible(v.AsBool());
-  else TWinControl::SetDescribedProperty(prop, v);
+    if (prop == "ClientWidth")
+        SetClientWidth(v.AsInt());
+    else if (prop == "ClientHeight")
+        SetClientHeight(v.AsInt());
+    else if (prop == "BorderStyle")
+        SetBorderStyle(EnumByName<TFormBorderStyle>(v,
+                                                    {{"bsNone", bsNone},
+                                                     {"bsSingle", bsSingle},
+                                                     {"bsSizeable", bsSizeable},
+                                                     {"bsDialog", bsDialog},
+                                                     {"bsToolWindow", bsToolWindow},
+                                                     {"bsSizeToolWin", bsSizeToolWin}}));
+    else if (prop == "BorderIcons") {
+        TBorderIcons icons = 0;
+        if (v.Has("biSystemMenu"))
+            icons |= biSystemMenu;
+        if (v.Has("biMinimize"))
+            icons |= biMinimize;
+        if (v.Has("biMaximize"))
+            icons |= biMaximize;
+        if (v.Has("biHelp"))
+            icons |= biHelp;
+        SetBorderIcons(icons);
+    } else if (prop == "Position")
+        SetPosition(EnumByName<TPosition>(v,
+                                          {{"poDesigned", poDesigned},
+                                           {"poDefault", poDefault},
+                                           {"poScreenCenter", poScreenCenter},
+                                           {"poDesktopCenter", poDesktopCenter},
+                                           {"poMainFormCenter", poMainFormCenter},
+                                           {"poOwnerFormCenter", poOwnerFormCenter}}));
+    else if (prop == "FormStyle")
+        SetFormStyle(v.AsIdent() == "fsStayOnTop" ? fsStayOnTop : fsNormal);
+    else if (prop == "Visible")
+        TWinControl::SetVisible(v.AsBool());
+    else
+        TWinControl::SetDescribedProperty(prop, v);
 }
 
 void TForm::SetDescribedEvent(const String& event, const std::any& handler) {
-  if (event == "OnShow") OnShow = DescribedHandler<TNotifyEvent>(handler, event);
-  else if (event == "OnActivate") OnActivate = DescribedHandler<TNotifyEvent>(handler, event);
-  else if (event == "OnHide") OnHide = DescribedHandler<TNotifyEvent>(handler, event);
-  else if (event == "OnClose") OnClose = DescribedHandler<TCloseEvent>(handler, event);
-  else TWinControl::SetDescribedEvent(event, handler);
+    if (event == "OnShow")
+        OnShow = DescribedHandler<TNotifyEvent>(handler, event);
+    else if (event == "OnActivate")
+        OnActivate = DescribedHandler<TNotifyEvent>(handler, event);
+    else if (event == "OnHide")
+        OnHide = DescribedHandler<TNotifyEvent>(handler, event);
+    else if (event == "OnClose")
+        OnClose = DescribedHandler<TCloseEvent>(handler, event);
+    else
+        TWinControl::SetDescribedEvent(event, handler);
 }

@@ -6,14 +6,14 @@
 class TForm;
 
 class FormWindow : public QWidget {
- public:
-  explicit FormWindow(TForm* form);
+  public:
+    explicit FormWindow(TForm* form);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
- private:
-  TForm* form;
+  private:
+    TForm* form;
 };

@@ -9,7 +9,7 @@
 #include "platform/vcl/controls.h"
 
 QWidget* WidgetOf(const TControl* control);
-TControl* ControlOf(const QWidget* widget);  // the control a widget belongs to
+TControl* ControlOf(const QWidget* widget); // the control a widget belongs to
 // Bytes to a widget's text and back: UTF-8, or for bytes that are not valid
 // UTF-8 the original platform's Windows-1252, which S then gives as UTF-8.
 QString Q(const String& text);

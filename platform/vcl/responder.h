@@ -16,39 +16,39 @@
 class TForm;
 
 class ModalResponder {
- public:
-  using Answer = std::function<void(TForm& form)>;
+  public:
+    using Answer = std::function<void(TForm& form)>;
 
-  ModalResponder();  // becomes the current responder; responders nest
-  ~ModalResponder();
-  ModalResponder(const ModalResponder&) = delete;
-  ModalResponder& operator=(const ModalResponder&) = delete;
+    ModalResponder(); // becomes the current responder; responders nest
+    ~ModalResponder();
+    ModalResponder(const ModalResponder&) = delete;
+    ModalResponder& operator=(const ModalResponder&) = delete;
 
-  ModalResponder& Then(Answer answer);    // the answer to the next dialog
-  ModalResponder& Always(Answer answer);  // for dialogs without a queued answer
+    ModalResponder& Then(Answer answer);   // the answer to the next dialog
+    ModalResponder& Always(Answer answer); // for dialogs without a queued answer
 
-  // Ready-made answers.
-  static Answer Result(int modalResult);
-  static Answer Click(const String& buttonName);
-  static Answer CloseBox();  // the title bar's close box
+    // Ready-made answers.
+    static Answer Result(int modalResult);
+    static Answer Click(const String& buttonName);
+    static Answer CloseBox(); // the title bar's close box
 
-  int Answered() const { return answered; }
-  int Unanswered() const { return unanswered; }
-  int Pending() const { return static_cast<int>(queue.size()); }
-  // The names of the forms shown modally, in order.
-  const std::vector<String>& Seen() const { return seen; }
+    int Answered() const { return answered; }
+    int Unanswered() const { return unanswered; }
+    int Pending() const { return static_cast<int>(queue.size()); }
+    // The names of the forms shown modally, in order.
+    const std::vector<String>& Seen() const { return seen; }
 
-  static ModalResponder* Current();
-  // Called by ShowModal; first is true on the first call for a showing.
-  void Respond(TForm& form, bool first);
+    static ModalResponder* Current();
+    // Called by ShowModal; first is true on the first call for a showing.
+    void Respond(TForm& form, bool first);
 
- private:
-  ModalResponder* previous;
-  std::deque<Answer> queue;
-  Answer always;
-  std::vector<String> seen;
-  int answered = 0;
-  int unanswered = 0;
+  private:
+    ModalResponder* previous;
+    std::deque<Answer> queue;
+    Answer always;
+    std::vector<String> seen;
+    int answered = 0;
+    int unanswered = 0;
 };
 
 // Saves the form as it looks now, frame and caption bar drawn around its

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-using String = std::string;      // UTF-8, the port's ANSI code page
+using String = std::string; // UTF-8, the port's ANSI code page
 using AnsiString = std::string;
 using WideString = std::wstring;
 using Word = unsigned short;
@@ -12,31 +12,31 @@ using Word = unsigned short;
 // Root of the framework's exception family: the entry function and the
 // application's standard display catch exactly these.
 class Exception : public std::runtime_error {
- public:
-  explicit Exception(const String& message) : std::runtime_error(message) {}
-  String Message() const { return what(); }
+  public:
+    explicit Exception(const String& message) : std::runtime_error(message) {}
+    String Message() const { return what(); }
 };
 
 class EConvertError : public Exception {
-  using Exception::Exception;
+    using Exception::Exception;
 };
 class EInvalidOperation : public Exception {
-  using Exception::Exception;
+    using Exception::Exception;
 };
 class EInvalidGraphic : public Exception {
-  using Exception::Exception;
+    using Exception::Exception;
 };
 class EFOpenError : public Exception {
-  using Exception::Exception;
+    using Exception::Exception;
 };
 class EStringListError : public Exception {
-  using Exception::Exception;
+    using Exception::Exception;
 };
 class EInOutError : public Exception {
-  using Exception::Exception;
+    using Exception::Exception;
 };
 class EDescriptionError : public Exception {
-  using Exception::Exception;
+    using Exception::Exception;
 };
 
 // An optional sign followed by decimal digits and nothing else, within

@@ -95,12 +95,11 @@ bool Reap(ProcessObject& p, bool block) {
 
 void SweepOrphans() {
     auto& orphans = Orphans();
-    orphans.erase(std::remove_if(orphans.begin(),
-                                 orphans.end(),
-                                 [](const std::unique_ptr<ProcessObject>& p) {
-                                     return Reap(*p, false);
-                                 }),
-                  orphans.end());
+    orphans.erase(
+        std::remove_if(orphans.begin(),
+                       orphans.end(),
+                       [](const std::unique_ptr<ProcessObject>& p) { return Reap(*p, false); }),
+        orphans.end());
 }
 
 ProcessObject* ProcessOf(HANDLE handle) {

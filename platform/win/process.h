@@ -26,8 +26,9 @@ struct STARTUPINFOA {
 // Starts the program of commandLine (or applicationName, when given, as the
 // file to run). With inheritHandles FALSE the child gets only its standard
 // streams. CREATE_NEW_PROCESS_GROUP puts the child into a process group of
-// its own (its id is the child's); other creation flags are ignored. environment must be null: every caller passes its own. Returns
-// FALSE with the last error set when the program is not found or cannot run.
+// its own (its id is the child's); other creation flags are ignored. environment must be null:
+// every caller passes its own. Returns FALSE with the last error set when the program is not found
+// or cannot run.
 BOOL CreateProcessA(const char* applicationName,
                     const char* commandLine,
                     void* processAttributes,

@@ -16,8 +16,9 @@ namespace {
 
 std::string OpensslEncode(const std::string& bytes) {
     std::vector<unsigned char> out((bytes.size() + 2) / 3 * 4 + 1);
-    int n = EVP_EncodeBlock(
-        out.data(), reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    int n = EVP_EncodeBlock(out.data(),
+                            reinterpret_cast<const unsigned char*>(bytes.data()),
+                            static_cast<int>(bytes.size()));
     return std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(n));
 }
 
@@ -72,12 +73,14 @@ void CheckDecoder(const std::string& text) {
     if (!Canonical(text))
         return;
     std::vector<unsigned char> out(text.size() / 4 * 3 + 1);
-    int n = EVP_DecodeBlock(
-        out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    int n = EVP_DecodeBlock(out.data(),
+                            reinterpret_cast<const unsigned char*>(text.data()),
+                            static_cast<int>(text.size()));
     FUZZ_CHECK(accepted == (n >= 0));
     size_t pad = text.size() - (text.find_last_not_of('=') + 1);
     if (accepted)
-        FUZZ_CHECK(ours == std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(n) - pad));
+        FUZZ_CHECK(ours ==
+                   std::string(reinterpret_cast<char*>(out.data()), static_cast<size_t>(n) - pad));
 }
 
 } // namespace

@@ -19,11 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string url(reinterpret_cast<const char*>(data), size);
     UrlParts parts;
     if (SplitUrl(url, parts)) {
-        FUZZ_CHECK(PieceOf(url, parts.scheme) && PieceOf(url, parts.host) && PieceOf(url, parts.port));
+        FUZZ_CHECK(PieceOf(url, parts.scheme) && PieceOf(url, parts.host) &&
+                   PieceOf(url, parts.port));
         // The path is all that follows the slash that ends the host.
         if (!parts.path.empty())
             FUZZ_CHECK(url.size() > parts.path.size() &&
-                       url.compare(url.size() - parts.path.size(), std::string::npos, parts.path) == 0 &&
+                       url.compare(url.size() - parts.path.size(), std::string::npos, parts.path) ==
+                           0 &&
                        url[url.size() - parts.path.size() - 1] == '/');
         FUZZ_CHECK(parts.hasPort || parts.port.empty());
     }

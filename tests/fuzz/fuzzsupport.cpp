@@ -46,7 +46,8 @@ struct ScratchDir {
 
 // Sends pieces from (piece, offset) on: true when all went, false when the
 // socket would block (non-blocking flags) or failed; the place is kept.
-bool SendFrom(int socket, const std::vector<std::string>& pieces, size_t& piece, size_t& offset, int flags) {
+bool SendFrom(
+    int socket, const std::vector<std::string>& pieces, size_t& piece, size_t& offset, int flags) {
     while (piece < pieces.size()) {
         const std::string& text = pieces[piece];
         ssize_t n = send(socket, text.data() + offset, text.size() - offset, flags | MSG_NOSIGNAL);

@@ -10,8 +10,8 @@
 
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -76,7 +76,8 @@ int ModelErrorCode(const std::vector<std::string>& lines) {
     for (size_t i = lines.size(); i-- > 0;) {
         Text code{};
         int value = 0;
-        if (Field(lines[i], 2, code) && ParseLeadingInt(code.begin, code.end, 0, value) && value > 100)
+        if (Field(lines[i], 2, code) && ParseLeadingInt(code.begin, code.end, 0, value) &&
+            value > 100)
             return value;
     }
     return -1;

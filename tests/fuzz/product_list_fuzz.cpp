@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     // Every line after the title is a product line that parses.
-    std::vector<std::string> lines = SplitInput(
-        reinterpret_cast<const uint8_t*>(copied.data()), copied.size(), '\n');
+    std::vector<std::string> lines =
+        SplitInput(reinterpret_cast<const uint8_t*>(copied.data()), copied.size(), '\n');
     FUZZ_CHECK(!lines.empty() && lines.back().empty());
     for (size_t i = 1; i + 1 < lines.size(); ++i) {
         prodinfo product{};

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string scrambled(text.size() + 1, '\x7f');
     Scramble(key.c_str(), text.c_str(), scrambled.data(), n);
     size_t kept = std::strlen(scrambled.c_str());
-    FUZZ_CHECK(kept == (static_cast<size_t>(n) < text.size() ? static_cast<size_t>(n) : text.size()));
+    FUZZ_CHECK(kept ==
+               (static_cast<size_t>(n) < text.size() ? static_cast<size_t>(n) : text.size()));
     for (size_t i = 0; i < kept; ++i) {
         unsigned char c = static_cast<unsigned char>(scrambled[i]);
         FUZZ_CHECK(c >= ScrambleLowerBound && c <= ScrambleUpperBound);

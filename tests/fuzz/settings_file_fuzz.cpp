@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteBytes(input, std::string(reinterpret_cast<const char*>(data), size));
 
     // A NUL cuts a value where no writer can: such a file is only read.
-    bool hasNul = std::string(reinterpret_cast<const char*>(data), size).find('\0') != std::string::npos;
+    bool hasNul =
+        std::string(reinterpret_cast<const char*>(data), size).find('\0') != std::string::npos;
     kvdatahandler read;
     if (read.ReadSettingsFile(kKey, input.c_str()) != 0 || hasNul)
         return 0;

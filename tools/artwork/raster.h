@@ -7,17 +7,17 @@
 #include <vector>
 
 struct Gear {
-  double cx, cy;       // centre
-  double pitch;        // pitch radius
-  int teeth;
-  double angle;        // rotation in radians
+    double cx, cy; // centre
+    double pitch;  // pitch radius
+    int teeth;
+    double angle; // rotation in radians
 };
 
 // Fraction (0..1) of the pixel at x, y that the gear covers.
 double GearCoverage(const Gear& gear, int x, int y);
 
 struct Rgb {
-  uint8_t r, g, b;
+    uint8_t r, g, b;
 };
 
 Rgb Mix(Rgb a, Rgb b, double t);

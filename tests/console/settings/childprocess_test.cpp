@@ -39,7 +39,8 @@ TEST(ChildProcess, StatusOfAnotherProgram) {
 // A wait that fails (SIGCHLD ignored: the system reaped the child) ends the
 // polling as a failure, not with the status the caller started with.
 TEST(ChildProcess, FailedWaitIsNoSuccess) {
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGCHLD, &ignore, &old);
     PROCESS_INFORMATION pi{};

@@ -184,9 +184,9 @@ TEST_F(JobFiles, FailedWriteKeepsTheOldJobFilesWhole) {
         std::string runner = batTooLong ? std::string(1200, 'r') : "tiskel";
         {
             FileSizeLimit limit(batTooLong ? 1000 : 100);
-            EXPECT_EQ(WriteJobFiles(bat.c_str(), script.c_str(), runner.c_str(), store, kKey,
-                                    kService),
-                      1);
+            EXPECT_EQ(
+                WriteJobFiles(bat.c_str(), script.c_str(), runner.c_str(), store, kKey, kService),
+                1);
         }
         if (batTooLong)
             EXPECT_EQ(dir.Read("agent.bat"), oldBat);

@@ -252,7 +252,9 @@ TEST(CopyProductList, EdgesThatSucceed) {
         {"line of 999",
          Crlf({"t", kBegin, "1|a|b|c|d|en|f|g|" + std::string(982, 'x')}),
          Crlf({"t", "1|a|b|c|d|en|f|g|" + std::string(982, 'x')})},
-        {"empty ninth field", Crlf({"t", kBegin, "7|a|b|c|d|en|f|g|"}), Crlf({"t", "7|a|b|c|d|en|f|g|"})},
+        {"empty ninth field",
+         Crlf({"t", kBegin, "7|a|b|c|d|en|f|g|"}),
+         Crlf({"t", "7|a|b|c|d|en|f|g|"})},
         {"no end marker", Crlf({"t", kBegin, kProducts[0]}), Crlf({"t", kProducts[0]})},
         {"no products", Crlf({"t", kBegin, kEnd}), Crlf({"t"})},
     };

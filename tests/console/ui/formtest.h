@@ -9,29 +9,30 @@
 #include <string>
 
 class ProgramDirectory {
- public:
-  ProgramDirectory() {
-    namespace fs = std::filesystem;
-    old = fs::current_path();
-    dir = fs::temp_directory_path() / ("kv_ui_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    for (const char* name : {"Gears-03.avi", "banner.bmp"})
-      fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / name, dir / name,
-                    fs::copy_options::overwrite_existing);
-    fs::current_path(dir);
-  }
-  ~ProgramDirectory() {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-  }
-  std::filesystem::path dir;
+  public:
+    ProgramDirectory() {
+        namespace fs = std::filesystem;
+        old = fs::current_path();
+        dir = fs::temp_directory_path() / ("kv_ui_" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        for (const char* name : {"Gears-03.avi", "banner.bmp"})
+            fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / name,
+                          dir / name,
+                          fs::copy_options::overwrite_existing);
+        fs::current_path(dir);
+    }
+    ~ProgramDirectory() {
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(dir);
+    }
+    std::filesystem::path dir;
 
- private:
-  std::filesystem::path old;
+  private:
+    std::filesystem::path old;
 };
 
 inline std::string PicturePath(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(KV_BINARY_DIR) / "tests/console/ui/pictures";
-  std::filesystem::create_directories(dir);
-  return (dir / name).string();
+    std::filesystem::path dir = std::filesystem::path(KV_BINARY_DIR) / "tests/console/ui/pictures";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
 }

@@ -18,8 +18,8 @@ std::string ReadWholeFile(const std::string& path) {
 #include <QKeyEvent>
 #include <QWidget>
 #include <netinet/in.h>
-#include <thread>
 #include <sys/socket.h>
+#include <thread>
 
 namespace {
 
@@ -349,8 +349,10 @@ TEST_F(VelkMailTest, InputDuringTheWaitStartsNoSecondTestMail) {
             for (int i = 0; i < 400 && !fs::exists(file("starts")); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             for (int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
-                QApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
-                QApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+                QApplication::postEvent(focused,
+                                        new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+                QApplication::postEvent(focused,
+                                        new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
             }
             QApplication::postEvent(window, new QCloseEvent);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -215,9 +215,10 @@ TEST_F(VelkRunTest, FailedUpdateLeavesListAndTree) {
 // box closes the console.
 TEST_F(VelkRunTest, KeysDuringARunStartNothingAndCloseNothing) {
     // The agent counts its starts and runs until the test releases it.
-    const std::string body = "echo started >> starts\n"
-                             "i=0\n"
-                             "while [ ! -e release ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n";
+    const std::string body =
+        "echo started >> starts\n"
+        "i=0\n"
+        "while [ ! -e release ] && [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n";
     struct {
         const char* name;
         int page;

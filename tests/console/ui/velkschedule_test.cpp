@@ -281,9 +281,18 @@ TEST_F(VelkScheduleTest, TheRunAsAccountKeepsItsCase) {
         w->SaveToSettings(DataHandler);
         StoredSchedule stored;
         char user[1024], password[1024];
-        DataHandler.GetSchedule(stored.enabled, stored.type, stored.hour, stored.minute,
-                                stored.day, stored.month, stored.year, stored.dayFlags,
-                                stored.weekDay, stored.monthDay, user, password);
+        DataHandler.GetSchedule(stored.enabled,
+                                stored.type,
+                                stored.hour,
+                                stored.minute,
+                                stored.day,
+                                stored.month,
+                                stored.year,
+                                stored.dayFlags,
+                                stored.weekDay,
+                                stored.monthDay,
+                                user,
+                                password);
         EXPECT_EQ(std::string(user), std::string(typed) == "hAcron" ? "hAcron" : "localsys");
         EXPECT_EQ(w->RadioButtonOther->Checked(), std::string(typed) == "hAcron");
     }
@@ -313,8 +322,14 @@ class OtherAccountTest : public VelkScheduleTest {
         // Tried again while another test holds the lock of the account files.
         SpawnResult r;
         for (int attempt = 0; attempt < 20 && !made; ++attempt) {
-            r = RunProgram({"/usr/sbin/useradd", "--system", "--no-create-home", "--home-dir",
-                            dir, "--shell", "/usr/sbin/nologin", account},
+            r = RunProgram({"/usr/sbin/useradd",
+                            "--system",
+                            "--no-create-home",
+                            "--home-dir",
+                            dir,
+                            "--shell",
+                            "/usr/sbin/nologin",
+                            account},
                            "");
             made = r.error == 0 && r.exitStatus == 0;
             if (!made)

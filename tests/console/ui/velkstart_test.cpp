@@ -215,10 +215,11 @@ TEST_F(VelkStartTest, AnAddressThatCannotBeOpenedIsNamedInAnError) {
         w->Console->SetActivePageIndex(6);
         w->ButtHelp->Click();
         setenv("PATH", path.c_str(), 1);
-        EXPECT_EQ(log.messages,
-                  (std::vector<std::string>{"Unable to open\n\n" + UiTexts.HomePageAddress,
-                                            "Unable to open\n\nmailto:" + UiTexts.SupportMailAddress,
-                                            "Unable to open\n\n" + help}))
+        EXPECT_EQ(
+            log.messages,
+            (std::vector<std::string>{"Unable to open\n\n" + UiTexts.HomePageAddress,
+                                      "Unable to open\n\nmailto:" + UiTexts.SupportMailAddress,
+                                      "Unable to open\n\n" + help}))
             << opener;
         EXPECT_EQ(log.types, (std::vector<int>{MsgError, MsgError, MsgError})) << opener;
     }

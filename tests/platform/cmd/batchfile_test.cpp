@@ -129,12 +129,20 @@ TEST(CmdProgram, KeepsTheStatusWhenStartedWithChildSignalIgnored) {
     } cases[] = {{kHelper + " report 301", 301}, {kHelper + " exit 7", 7}};
     for (const Case& c : cases) {
         dir.write("job.bat", "@echo off\r\n" + c.command + "\r\n");
-        std::string line = "/bin/bash -c \"trap '' CHLD; exec " + std::string(KV_PROG_DIR) +
-                           "/cmd /c job.bat\"";
+        std::string line =
+            "/bin/bash -c \"trap '' CHLD; exec " + std::string(KV_PROG_DIR) + "/cmd /c job.bat\"";
         STARTUPINFOA si{sizeof(STARTUPINFOA), 0, 0};
         PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(CreateProcessA(
-            nullptr, line.c_str(), nullptr, nullptr, TRUE, 0, nullptr, dir.path().c_str(), &si, &pi));
+        ASSERT_TRUE(CreateProcessA(nullptr,
+                                   line.c_str(),
+                                   nullptr,
+                                   nullptr,
+                                   TRUE,
+                                   0,
+                                   nullptr,
+                                   dir.path().c_str(),
+                                   &si,
+                                   &pi));
         EXPECT_EQ(WaitAndRelease(pi), c.status) << c.command;
     }
 }

@@ -136,10 +136,10 @@ class ConcurrentCrontab : public testing::Test {
     // The account's user adding comment lines of their own with
     // "crontab -l | ... | crontab -", until told to stop or 300 edits.
     pid_t StartUserEdits() {
-        const std::string script = "i=0; while [ ! -e '" + env.root + "/stop' ] && [ $i -lt 300 ]; do" +
-                                   " crontab -u " + account + " -l | sed '$a# user edit '$i |" +
-                                   " crontab -u " + account + " -; i=$((i+1)); echo $i > '" + env.root + "/edits';" +
-                                   " sleep 0.02; done";
+        const std::string script =
+            "i=0; while [ ! -e '" + env.root + "/stop' ] && [ $i -lt 300 ]; do" + " crontab -u " +
+            account + " -l | sed '$a# user edit '$i |" + " crontab -u " + account +
+            " -; i=$((i+1)); echo $i > '" + env.root + "/edits';" + " sleep 0.02; done";
         pid_t pid = fork();
         if (pid == 0) {
             execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
@@ -180,7 +180,8 @@ TEST_F(ConcurrentCrontab, TheUsersOwnEditsMeanwhileLoseNoLineOfTheirs) {
             const std::string end = "'" + previous.substr(marker.size()) + "' >/dev/null 2>&1";
             EXPECT_TRUE(line.size() > end.size() &&
                         line.compare(line.size() - end.size(), end.size(), end) == 0)
-                << previous << "\n" << line;
+                << previous << "\n"
+                << line;
         }
     }
     for (int i = 0; i < kProcesses; ++i)

@@ -29,9 +29,7 @@ TEST(CrontabWithout, DropsOnlyTheItemsOwnLines) {
         {"marker and entry", own + kMarker + Entry(kFile), own},
         {"a stray marker before the user's own job", kMarker + own, own},
         {"a stray marker at the end", own + kMarker, own},
-        {"a marker before another item's entry",
-         kMarker + Entry(other) + own,
-         Entry(other) + own},
+        {"a marker before another item's entry", kMarker + Entry(other) + own, Entry(other) + own},
         {"a marker before a line that merely names the file",
          kMarker + "# see " + kFile + "\n",
          "# see " + kFile + "\n"},
@@ -43,9 +41,8 @@ TEST(CrontabWithout, DropsOnlyTheItemsOwnLines) {
         {"two markers in a row", kMarker + kMarker + Entry(kFile) + own, own},
     };
     for (const Case& c : cases) {
-        const std::string file = c.crontab.rfind("# Korvane work item: /a", 0) == 0
-                                     ? "/a\\b 100%/K.job"
-                                     : kFile;
+        const std::string file =
+            c.crontab.rfind("# Korvane work item: /a", 0) == 0 ? "/a\\b 100%/K.job" : kFile;
         EXPECT_EQ(CrontabWithout(c.crontab, file), c.kept) << c.what;
     }
 }

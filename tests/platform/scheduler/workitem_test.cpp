@@ -319,16 +319,18 @@ std::string OvertakenCrontab(const std::string& root, int overtaken) {
     WriteWholeFile(root + "/left", std::to_string(overtaken));
     WriteWholeFile(script,
                    "#!/bin/sh\n"
-                   "cd '" + root + "'\n"
-                   "for last; do :; done\n"
-                   "case \"$last\" in\n"
-                   "-l) [ -f tab ] && exec cat tab; echo \"no crontab for $2\" >&2; exit 1;;\n"
-                   "-) [ -f tab ] && cp tab before || : > before; cat > tab\n"
-                   "   left=$(cat left); [ \"$left\" -gt 0 ] || exit 0\n"
-                   "   echo $((left - 1)) > left\n"
-                   "   (cat before; echo \"# theirs $left\") > tab;;\n"
-                   "-r) exec rm tab;;\n"
-                   "esac\n",
+                   "cd '" +
+                       root +
+                       "'\n"
+                       "for last; do :; done\n"
+                       "case \"$last\" in\n"
+                       "-l) [ -f tab ] && exec cat tab; echo \"no crontab for $2\" >&2; exit 1;;\n"
+                       "-) [ -f tab ] && cp tab before || : > before; cat > tab\n"
+                       "   left=$(cat left); [ \"$left\" -gt 0 ] || exit 0\n"
+                       "   echo $((left - 1)) > left\n"
+                       "   (cat before; echo \"# theirs $left\") > tab;;\n"
+                       "-r) exec rm tab;;\n"
+                       "esac\n",
                    0755);
     (void)tab;
     return script;

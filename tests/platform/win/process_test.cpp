@@ -69,7 +69,8 @@ TEST(Process, ExitStatusesAcrossTheLayer) {
 // With SIGCHLD ignored the system reaps the child itself: the wait fails and
 // must not report the status 0 of a success.
 TEST(Process, FailedWaitIsAFailure) {
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGCHLD, &ignore, &old);
     Child waited("exit 7");
