@@ -1,4 +1,4 @@
-// The console's scheduler access: the order of its calls and releases against
+// The console's scheduler access: what it releases and refuses, against
 // recording stand-ins, then its results against a private scheduler.
 
 #include "console/settings/taskscheduler.h"
@@ -6,6 +6,7 @@
 #include "schedfixture.h"
 
 #include "platform/scheduler/widetext.h"
+#include "platform/scheduler/workitemfile.h"
 #include "platform/win/lasterror.h"
 
 #include <algorithm>
@@ -151,26 +152,15 @@ class CreateWorkItemOrder : public testing::Test {
     FakeScheduler scheduler{rec};
 };
 
-TEST_F(CreateWorkItemOrder, CallsEveryStepInOrderWithItsArguments) {
+// Success releases everything it obtained; the order is the scheduler's concern.
+TEST_F(CreateWorkItemOrder, ASavedItemReleasesEverythingItObtained) {
     EXPECT_EQ(Create(1), S_OK);
-    const std::vector<std::string> expected = {
-        "NewWorkItem(\"KorvaneUpdateTask\")",
-        "QueryInterface(ITask)",
-        "release first interface",
-        "SetAccountInformation(\"\", null)",
-        "SetApplicationName(\"/opt/my programs/agent.bat\")",
-        "SetWorkingDirectory(\"/opt/my programs\")",
-        "SetParameters(\"\")",
-        "SetComment(\"Scheduled task created by Korvane\")",
-        "CreateTrigger",
-        "SetTrigger(type 2)",
-        "QueryInterface(IPersistFile)",
-        "Save(null, 0)",
-        "release task",
-        "release trigger",
-        "release persist",
-    };
-    EXPECT_EQ(rec.log, expected);
+    std::vector<std::string> releases = rec.Releases();
+    std::sort(releases.begin(), releases.end());
+    EXPECT_EQ(
+        releases,
+        (std::vector<std::string>{
+            "release first interface", "release persist", "release task", "release trigger"}));
 }
 
 TEST_F(CreateWorkItemOrder, EachFailingStepReleasesWhatWasObtained) {
@@ -300,6 +290,50 @@ class CreateWorkItemInScheduler : public testing::Test {
     }
     PrivateScheduler env;
 };
+
+// The item as the scheduler reads it back: what to run, where, for whom, and
+// when; no setAccount leaves the item to the caller's account.
+TEST_F(CreateWorkItemInScheduler, TheSavedItemHoldsEveryArgument) {
+    struct Case {
+        unsigned char setAccount;
+        const char16_t* user;
+        const char* account;
+    };
+    const Case cases[] = {{1, u"", "root"}, {1, u"nobody", "nobody"}, {0, u"nobody", "root"}};
+    for (const Case& c : cases) {
+        const TASK_TRIGGER trigger = WeeklyTrigger(TASK_MONDAY | TASK_FRIDAY, 6, 30);
+        ASSERT_EQ(CreateWorkItem(u"KorvaneUpdateTask",
+                                 trigger,
+                                 u"/opt/my programs/agent.bat",
+                                 u"/opt/my programs",
+                                 c.setAccount,
+                                 c.user,
+                                 nullptr),
+                  S_OK)
+            << c.account;
+        WorkItemRecord item;
+        ASSERT_TRUE(ReadWorkItemFile(env.JobFile("KorvaneUpdateTask"), &item));
+        EXPECT_EQ(item.application, "/opt/my programs/agent.bat");
+        EXPECT_EQ(item.workingDirectory, "/opt/my programs");
+        EXPECT_EQ(item.parameters, "");
+        EXPECT_EQ(item.comment, "Scheduled task created by Korvane");
+        EXPECT_EQ(item.account, c.account);
+        EXPECT_EQ(item.interpreter, "/opt/korvane/cmd");
+        ASSERT_TRUE(item.hasTrigger);
+        EXPECT_EQ(item.trigger.TriggerType, TASK_TIME_TRIGGER_WEEKLY);
+        EXPECT_EQ(item.trigger.wBeginYear, 2026);
+        EXPECT_EQ(item.trigger.wBeginMonth, 12);
+        EXPECT_EQ(item.trigger.wBeginDay, 16);
+        EXPECT_EQ(item.trigger.wStartHour, 6);
+        EXPECT_EQ(item.trigger.wStartMinute, 30);
+        EXPECT_EQ(item.trigger.Type.Weekly.WeeksInterval, 1);
+        EXPECT_EQ(item.trigger.Type.Weekly.rgfDaysOfTheWeek, TASK_MONDAY | TASK_FRIDAY);
+        EXPECT_NE(ReadWholeFile(env.SpoolFile(c.account)).find("\n30 6 * * 1,5 "),
+                  std::string::npos)
+            << c.account;
+        EXPECT_EQ(DeleteWorkItem(u"KorvaneUpdateTask"), S_OK);
+    }
+}
 
 TEST_F(CreateWorkItemInScheduler, SavesTheWholeCommandAndTheComment) {
     ASSERT_EQ(Create(WeeklyTrigger(TASK_MONDAY | TASK_SUNDAY, 6, 30)), S_OK);
