@@ -2,6 +2,7 @@
 #include "mailer/mailargs.h"
 #include "mailer/maildata.h"
 #include "mailer/mailerror.h"
+#include "mailer/netlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,50 @@ TEST(MailSendDataCheck, FirstFailingField) {
     EXPECT_EQ(CheckMailSendData(&empty), kMailNoRcpt);
 }
 
-TEST(MailLib, EntryRoutineSucceeds) {
-    EXPECT_EQ(MailLibEntry(nullptr, 1, nullptr), 1);
+// The reasons a loader calls an entry routine with.
+constexpr unsigned long kProcessDetach = 0, kProcessAttach = 1, kThreadAttach = 2,
+                        kThreadDetach = 3;
+
+// Loading the library starts nothing: it succeeds for every reason, takes no
+// hold of the socket layer and leaves the last error alone; the library is
+// started and stopped by its init and cleanup alone.
+TEST(MailLib, EntryRoutineSucceedsAndStartsNothing) {
+    int module = 0;
+    SetMailError(kMailNoFrom, nullptr);
+    for (unsigned long reason : {kProcessAttach, kThreadAttach, kThreadDetach, kProcessDetach}) {
+        EXPECT_EQ(MailLibEntry(&module, reason, nullptr), 1) << reason;
+        EXPECT_FALSE(NetStarted()) << reason;
+        EXPECT_EQ(GetMailError(), kMailNoFrom) << reason;
+    }
+    EXPECT_EQ(MailLibEntry(&module, kProcessAttach, nullptr), 1);
+    ASSERT_EQ(MailLibInit(), 0);
+    EXPECT_EQ(MailLibEntry(&module, kProcessDetach, nullptr), 1);
+    EXPECT_TRUE(NetStarted()); // a detach does not stop a library in use
+    MailLibCleanup();
+    EXPECT_FALSE(NetStarted()); // one cleanup for one init: the entry held nothing
+}
+
+// Where the socket layer cannot start (no descriptor can be had), init fails
+// with 311 while the entry routine still succeeds: it does not start the layer.
+TEST(MailLib, EntryRoutineSucceedsWhereInitFails) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        rlimit none{0, 0};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        SetMailError(kMailNoFrom, nullptr);
+        int failures = 0;
+        if (MailLibEntry(nullptr, kProcessAttach, nullptr) != 1 || GetMailError() != kMailNoFrom)
+            failures |= 1;
+        if (MailLibInit() != kMailNoSocketSupport || GetMailError() != kMailNoSocketSupport)
+            failures |= 2;
+        if (MailLibEntry(nullptr, kProcessDetach, nullptr) != 1 || NetStarted())
+            failures |= 4;
+        ::_exit(failures);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: entry, 2: init, 4: entry after the failed init";
 }
 
 } // namespace
