@@ -2,54 +2,58 @@
 
 #include "mailer/nettick.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
+
+namespace {
+
+// Size bytes, or null when memory runs out.
+std::unique_ptr<unsigned char[]> Bytes(int32_t size) {
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size_t(size)]);
+}
+
+} // namespace
 
 BufferedSocket* AttachBufferedSocket(NetSocket socket, int size) {
     if (size < 1) // a ring must hold at least one byte
         return nullptr;
-    BufferedSocket* record = new (std::nothrow) BufferedSocket{};
+    std::unique_ptr<BufferedSocket> record(new (std::nothrow) BufferedSocket{});
     if (record == nullptr)
         return nullptr;
-    record->Buffer = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-    if (record->Buffer == nullptr) {
-        delete record;
+    record->Buffer = Bytes(size);
+    record->Incoming = Bytes(size);
+    if (record->Buffer == nullptr || record->Incoming == nullptr)
         return nullptr;
-    }
     record->Socket = socket;
     record->Size = size;
-    return record;
+    return record.release();
 }
 
-NetSocket DetachBufferedSocket(BufferedSocket* record, int close) {
+NetSocket DetachBufferedSocket(BufferedSocket* record, int close, uint64_t drainMs) {
     NetSocket socket = record->Socket;
-    std::free(record->Buffer);
     delete record;
     if (!close)
         return socket;
-    NetCloseSocket(socket, 0);
+    NetCloseSocket(socket, 0, drainMs);
     return kNoSocket;
 }
 
 long FillSocketBuffer(BufferedSocket* record, int timeout) {
     int32_t free = record->Size - record->Held;
-    unsigned char* temporary = static_cast<unsigned char*>(std::malloc(size_t(free) + 1));
-    if (temporary == nullptr)
-        return -1;
-    long got = NetRecvOnce(record->Socket, temporary, size_t(free), 0, timeout);
+    unsigned char* incoming = record->Incoming.get();
+    unsigned char* ring = record->Buffer.get();
+    long got = NetRecvOnce(record->Socket, incoming, size_t(free), 0, timeout);
     if (got > 0) {
         int32_t first = record->Size - record->WriteIndex;
         if (first > got)
             first = static_cast<int32_t>(got);
-        std::memcpy(record->Buffer + record->WriteIndex, temporary, size_t(first));
+        std::memcpy(ring + record->WriteIndex, incoming, size_t(first));
         record->WriteIndex = (record->WriteIndex + first) % record->Size;
         int32_t rest = static_cast<int32_t>(got) - first;
-        std::memcpy(record->Buffer + record->WriteIndex, temporary + first, size_t(rest));
+        std::memcpy(ring + record->WriteIndex, incoming + first, size_t(rest));
         record->WriteIndex += rest;
         record->Held += static_cast<int32_t>(got);
     }
-    std::free(temporary);
     return got;
 }
 
@@ -115,13 +119,12 @@ char* ReadSocketLine(BufferedSocket* record, char* buffer, int size, int timeout
 
 long WriteSocketLine(BufferedSocket* record, const char* text, int timeout) {
     size_t length = std::strlen(text);
-    char* line = static_cast<char*>(std::malloc(length + 3));
+    std::unique_ptr<char[]> line(new (std::nothrow) char[length + 3]);
     if (line == nullptr)
         return -1;
-    std::memcpy(line, text, length);
-    std::memcpy(line + length, "\r\n", 3);
-    long sent = NetSendData(record->Socket, line, length + 2, 0, timeout);
-    std::free(line);
+    std::memcpy(line.get(), text, length);
+    std::memcpy(line.get() + length, "\r\n", 3);
+    long sent = NetSendData(record->Socket, line.get(), length + 2, 0, timeout);
     return sent == long(length + 2) ? long(length + 2) : -1;
 }
 

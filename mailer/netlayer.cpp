@@ -159,12 +159,11 @@ NetSocket NetAccept(NetSocket listening, sockaddr* address, socklen_t* length, i
     return NonBlockingOrClosed(s);
 }
 
-int NetCloseSocket(NetSocket socket, int immediate) {
+int NetCloseSocket(NetSocket socket, int immediate, uint64_t drainMs) {
     if (!immediate) {
         ::shutdown(socket, SHUT_WR);
         // A peer that keeps sending must not hold the close: the whole drain
-        // gets the 4 seconds that one read would get.
-        const uint64_t drainMs = 4000;
+        // gets the time that one read would get.
         uint64_t start = NetTickMs();
         char discard[256];
         for (;;) {

@@ -32,7 +32,11 @@ NetSocket NetCreateSocket(int family, int type, int protocol);
 int NetSetBlocking(NetSocket socket, int blocking);
 int NetConnect(NetSocket socket, const sockaddr* address, socklen_t length, int timeout);
 NetSocket NetAccept(NetSocket listening, sockaddr* address, socklen_t* length, int timeout);
-int NetCloseSocket(NetSocket socket, int immediate);
+// How long a graceful close reads and discards what the peer still sends.
+constexpr uint64_t kNetCloseDrainMs = 4000;
+// Immediate 0 closes gracefully, the drain bounded by drainMs as a whole;
+// immediate 1 closes at once.
+int NetCloseSocket(NetSocket socket, int immediate, uint64_t drainMs = kNetCloseDrainMs);
 // Waits until the socket is ready for the poll events; 1 ready, 0 given up.
 int NetWaitIo(NetSocket socket, short events, int timeout);
 int NetWaitIoMs(NetSocket socket, short events, uint64_t timeoutMs);

@@ -8,6 +8,8 @@
 #include <netinet/in.h>
 #include <string>
 
+uint64_t SmtpCloseDrainMs = kNetCloseDrainMs;
+
 int SmtpQuitAfterFailure(BufferedSocket* connection, int failure) {
     const MailErrorEntry* entry = FindMailError(failure);
     bool hadInfo = entry != nullptr && entry->Info != nullptr;
@@ -17,11 +19,11 @@ int SmtpQuitAfterFailure(BufferedSocket* connection, int failure) {
 }
 
 int SmtpQuit(BufferedSocket* connection, bool skipQuit) {
+    BufferedSocketPtr owned(connection, BufferedSocketCloser{SmtpCloseDrainMs});
     char reply[kSmtpReplySize];
     int code = 0;
     if (!skipQuit)
         code = SmtpCommand(connection, "QUIT", reply, sizeof reply, SmtpTimeout);
-    DetachBufferedSocket(connection, 1);
     return skipQuit ? 0 : SmtpExpect(code, 200, reply);
 }
 

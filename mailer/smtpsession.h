@@ -6,9 +6,13 @@
 #include "mailer/textfile.h"
 
 #include <cstddef>
+#include <cstdint>
 
 // Seconds for the connect, each line sent and each reply line; tests shorten it.
 extern int SmtpTimeout;
+// Milliseconds the closing of a session reads what the peer still sends
+// before it gives up on the peer's own close; tests shorten it.
+extern uint64_t SmtpCloseDrainMs;
 // A reply that goes on longer than this many lines (a line longer than the
 // line buffer counting once per piece) fails with 301, its info saying why.
 constexpr int kSmtpReplyLineLimit = 1000;
@@ -34,4 +38,6 @@ int SendFileAsData(const char* path, BufferedSocket* connection, bool dataMode);
 // One line without its line feed, its length (NULs included) in *length; a
 // line that fills the buffer comes in pieces.
 char* ReadFileLine(TextReader* file, char* buffer, int size, size_t* length);
+// Takes the connection over: it is detached and closed gracefully, with or
+// without QUIT.
 int SmtpQuit(BufferedSocket* connection, bool skipQuit);

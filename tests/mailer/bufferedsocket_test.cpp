@@ -7,7 +7,9 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <climits>
+#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -39,9 +41,17 @@ struct Pair {
     }
 };
 
-// Closes at once: a graceful close would wait for the open peer.
-void Release(BufferedSocket* record) {
-    ::close(DetachBufferedSocket(record, 0));
+// Hands the socket back and closes it at once: a graceful close would wait
+// for the open peer.
+struct CloseAtOnce {
+    void operator()(BufferedSocket* record) const { ::close(DetachBufferedSocket(record, 0)); }
+};
+using Ring = std::unique_ptr<BufferedSocket, CloseAtOnce>;
+
+Ring Attach(int socket, int size) {
+    Ring ring(AttachBufferedSocket(socket, size));
+    EXPECT_NE(ring, nullptr);
+    return ring;
 }
 
 std::vector<std::string> ReadLines(BufferedSocket* record, int size, int count) {
@@ -67,69 +77,63 @@ TEST(BufferedSocket, LineEndsAndPieces) {
     };
     for (const auto& c : cases) {
         Pair pair;
-        BufferedSocket* record = AttachBufferedSocket(pair.Ours, 4096);
+        Ring record = Attach(pair.Ours, 4096);
         for (const std::string& piece : c.pieces)
             pair.Send(piece);
-        EXPECT_EQ(ReadLines(record, 1023, int(c.lines.size())), c.lines);
-        Release(record);
+        EXPECT_EQ(ReadLines(record.get(), 1023, int(c.lines.size())), c.lines);
     }
 }
 
 TEST(BufferedSocket, SecondLineServedFromTheRing) {
     Pair pair;
-    BufferedSocket* record = AttachBufferedSocket(pair.Ours, 4096);
+    BufferedSocketPtr record(AttachBufferedSocket(pair.Ours, 4096));
     pair.Send("first\r\nsecond\r\n");
-    EXPECT_EQ(ReadLines(record, 64, 1)[0], "first");
+    EXPECT_EQ(ReadLines(record.get(), 64, 1)[0], "first");
     ::close(pair.Peer); // no further receive could bring anything
     pair.Peer = -1;
-    EXPECT_EQ(ReadLines(record, 64, 1)[0], "second");
-    EXPECT_EQ(ReadLines(record, 64, 1)[0], "<none>");
-    DetachBufferedSocket(record, 1);
+    EXPECT_EQ(ReadLines(record.get(), 64, 1)[0], "second");
+    EXPECT_EQ(ReadLines(record.get(), 64, 1)[0], "<none>");
 }
 
 TEST(BufferedSocket, RingWrapsInOrder) {
     Pair pair;
-    BufferedSocket* record = AttachBufferedSocket(pair.Ours, 16);
+    Ring record = Attach(pair.Ours, 16);
     pair.Send("0123456789\r\n");
-    EXPECT_EQ(ReadLines(record, 64, 1)[0], "0123456789");
+    EXPECT_EQ(ReadLines(record.get(), 64, 1)[0], "0123456789");
     pair.Send("abcdefghij\r\n"); // lands from index 12 on, across the end
-    EXPECT_EQ(ReadLines(record, 64, 1)[0], "abcdefghij");
+    EXPECT_EQ(ReadLines(record.get(), 64, 1)[0], "abcdefghij");
     EXPECT_EQ(record->ReadIndex, (24 % 16));
-    Release(record);
 }
 
 TEST(BufferedSocket, LineThatFillsTheBuffer) {
     Pair pair;
-    BufferedSocket* record = AttachBufferedSocket(pair.Ours, 4096);
+    Ring record = Attach(pair.Ours, 4096);
     pair.Send(std::string(9, 'x') + "\r\nnext\r\n");
-    EXPECT_EQ(ReadLines(record, 10, 3), (std::vector<std::string>{"xxxxxxxxx", "", "next"}));
-    Release(record);
+    EXPECT_EQ(ReadLines(record.get(), 10, 3), (std::vector<std::string>{"xxxxxxxxx", "", "next"}));
 }
 
 TEST(BufferedSocket, PeerClosingInMidLineGivesNothing) {
     Pair pair;
-    BufferedSocket* record = AttachBufferedSocket(pair.Ours, 4096);
+    BufferedSocketPtr record(AttachBufferedSocket(pair.Ours, 4096));
     pair.Send("220 half");
     ::close(pair.Peer);
     pair.Peer = -1;
-    EXPECT_EQ(ReadLines(record, 64, 1)[0], "<none>");
-    EXPECT_EQ(ReadSocketChar(record, 1), kSocketEnd);
-    DetachBufferedSocket(record, 1);
+    EXPECT_EQ(ReadLines(record.get(), 64, 1)[0], "<none>");
+    EXPECT_EQ(ReadSocketChar(record.get(), 1), kSocketEnd);
 }
 
 TEST(BufferedSocket, BytesAbove127AreNotTheEndMarker) {
     Pair pair;
-    BufferedSocket* record = AttachBufferedSocket(pair.Ours, 4096);
+    Ring record = Attach(pair.Ours, 4096);
     pair.Send("\xff\x80");
-    EXPECT_EQ(ReadSocketChar(record, 1), -1);
-    EXPECT_EQ(ReadSocketChar(record, 1), -128);
-    Release(record);
+    EXPECT_EQ(ReadSocketChar(record.get(), 1), -1);
+    EXPECT_EQ(ReadSocketChar(record.get(), 1), -128);
 }
 
 TEST(BufferedSocket, WriteLineAddsCrLf) {
     Pair pair;
-    BufferedSocket* record = AttachBufferedSocket(pair.Ours, 4096);
-    EXPECT_EQ(WriteSocketLine(record, "HELO x", 1), 8);
+    BufferedSocketPtr record(AttachBufferedSocket(pair.Ours, 4096));
+    EXPECT_EQ(WriteSocketLine(record.get(), "HELO x", 1), 8);
     char got[16] = {};
     EXPECT_EQ(::recv(pair.Peer, got, sizeof got, 0), 8);
     EXPECT_STREQ(got, "HELO x\r\n");
@@ -137,8 +141,21 @@ TEST(BufferedSocket, WriteLineAddsCrLf) {
     pair.Peer = -1;
     // A peer that is gone: the line cannot go out whole.
     std::string big(1 << 20, 'y');
-    EXPECT_EQ(WriteSocketLine(record, big.c_str(), 1), -1);
-    DetachBufferedSocket(record, 1);
+    EXPECT_EQ(WriteSocketLine(record.get(), big.c_str(), 1), -1);
+}
+
+// The owner detaches and closes gracefully: a silent peer that stays open
+// holds the close for the owner's drain, then sees the end of the data.
+TEST(BufferedSocket, OwnerClosesGracefullyWithinItsDrain) {
+    Pair pair;
+    uint64_t start = NetTickMs();
+    BufferedSocketPtr(AttachBufferedSocket(pair.Ours, 4096), BufferedSocketCloser{300});
+    uint64_t spent = NetTickMs() - start;
+    EXPECT_GE(spent, 300u);
+    EXPECT_LT(spent, 2000u);
+    char c;
+    EXPECT_EQ(::recv(pair.Peer, &c, 1, 0), 0);
+    EXPECT_EQ(::fcntl(pair.Ours, F_GETFD), -1); // the socket itself is closed
 }
 
 TEST(BufferedSocket, RingSizesBelowOneAreRefused) {
@@ -241,13 +258,15 @@ TEST(NetLayer, GracefulCloseOfAPeerThatNeverStops) {
         while (!done && ::send(pair.Peer, "noise", 5, MSG_NOSIGNAL) > 0)
             ::usleep(50000);
     });
+    // The drain as a whole is bounded, not each read; the default length is
+    // shown by the program's own close (Close.PeerThatKeepsSendingAfterQuit).
     uint64_t start = NetTickMs();
-    NetCloseSocket(pair.Ours, 0);
+    NetCloseSocket(pair.Ours, 0, 500);
     uint64_t spent = NetTickMs() - start;
     done = true;
     talker.join();
-    EXPECT_GE(spent, 3900u);
-    EXPECT_LT(spent, 5500u);
+    EXPECT_GE(spent, 500u);
+    EXPECT_LT(spent, 2000u);
 }
 
 TEST(NetLayer, IntegersAndHandOver) {

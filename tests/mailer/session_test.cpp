@@ -21,11 +21,17 @@ class Session : public ::testing::Test {
         data.To = to;
         data.Boundary = kMailBoundary;
     }
-    void TearDown() override { SmtpTimeout = 45; }
+    void TearDown() override {
+        SmtpTimeout = 45;
+        SmtpCloseDrainMs = kNetCloseDrainMs;
+    }
     // Connects with a time-out of 1 second to a peer that answers HELO by the
     // rule; the introduction must fail with 317. Returns the time it took.
+    // The peer never closes: a short drain keeps the close from adding its
+    // full length, which is not what these cases measure.
     uint64_t MsUntilHeloFails(ScriptRule rule) {
         SmtpTimeout = 1;
+        SmtpCloseDrainMs = 200;
         Script script;
         script.Rules = {rule};
         ScriptedServer server(script);
