@@ -1,5 +1,7 @@
 # Builds TARGET in BUILD_DIR; EXPECTED "built" wants it built, "refused" wants
 # the compiler to have failed on HEADER not being found, and on nothing else.
+# The object goes first, so that every run compiles again.
+file(REMOVE ${OBJECT})
 execute_process(
   COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}
   RESULT_VARIABLE status
