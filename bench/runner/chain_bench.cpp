@@ -3,7 +3,7 @@
 // command line. The difference is what the chain adds to one run.
 #include "console/settings/installationkey.h"
 #include "console/settings/jobfiles.h"
-#include "platform/win/process.h"
+#include "platform/win/childrun.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -49,22 +49,13 @@ ChainDir& Dir() {
 }
 
 void Run(benchmark::State& state, const std::string& line) {
-    STARTUPINFOA si{sizeof(STARTUPINFOA), STARTF_USESHOWWINDOW, SW_MINIMIZE};
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr,
-                        line.c_str(),
-                        nullptr,
-                        nullptr,
-                        TRUE,
-                        NORMAL_PRIORITY_CLASS,
-                        nullptr,
-                        nullptr,
-                        &si,
-                        &pi)) {
+    ChildStart start;
+    start.commandLine = line;
+    start.showMode = SW_MINIMIZE;
+    DWORD status = 0;
+    if (!RunChild(start, status))
         state.SkipWithError("cannot start");
-        return;
-    }
-    if (WaitAndRelease(pi) != 0)
+    else if (status != 0)
         state.SkipWithError("nonzero status");
 }
 

@@ -1,7 +1,7 @@
 #include "platform/cmd/batchfile.h"
 
+#include "platform/win/childrun.h"
 #include "platform/win/cmdline.h"
-#include "platform/win/process.h"
 
 #include <cctype>
 #include <fstream>
@@ -54,25 +54,17 @@ void Cls(const BatchState& state) {
 
 void RunProgram(BatchState& state, const std::string& line) {
     std::fflush(state.out);
-    STARTUPINFOA startup{sizeof(STARTUPINFOA), 0, 0};
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr,
-                        line.c_str(),
-                        nullptr,
-                        nullptr,
-                        TRUE,
-                        NORMAL_PRIORITY_CLASS,
-                        nullptr,
-                        nullptr,
-                        &startup,
-                        &process)) {
+    ChildStart start;
+    start.commandLine = line;
+    DWORD status = 0;
+    if (!RunChild(start, status)) {
         std::vector<std::string> words = SplitCommandLine(line);
         std::fprintf(
             state.err, "cmd: program not found: %s\n", words.empty() ? "" : words[0].c_str());
         state.status = kProgramNotFound;
         return;
     }
-    state.status = static_cast<int>(WaitAndRelease(process));
+    state.status = static_cast<int>(status);
 }
 
 void RunLine(BatchState& state, const std::string& raw) {

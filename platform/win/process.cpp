@@ -278,15 +278,6 @@ BOOL CloseHandle(HANDLE handle) {
     return TRUE;
 }
 
-DWORD WaitAndRelease(PROCESS_INFORMATION& process) {
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD status = kWaitFailedStatus;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    return status;
-}
-
 void RestoreChildSignal() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;

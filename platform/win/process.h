@@ -56,10 +56,6 @@ BOOL CloseHandle(HANDLE handle);
 // The status that stands for a process whose end could not be waited for.
 constexpr DWORD kWaitFailedStatus = 0xFFFFFFFFu;
 
-// Waits without a time limit for a started process, then releases both of its
-// handles; returns its exit status, or kWaitFailedStatus when the wait failed.
-DWORD WaitAndRelease(PROCESS_INFORMATION& process);
-
 // Sets SIGCHLD back to its default. A parent may hand it on ignored, and then
 // the system reaps children itself and every wait for one fails: each program
 // that waits for children calls this first.

@@ -5,8 +5,8 @@
 
 #include "fuzzsupport.h"
 #include "platform/cmd/batchfile.h"
+#include "platform/win/childrun.h"
 #include "platform/win/cmdline.h"
-#include "platform/win/process.h"
 
 #include <cctype>
 #include <cstdio>
@@ -58,26 +58,15 @@ std::string Command(std::string line) {
 } // namespace
 
 // The recording starter, in place of the process layer's.
-BOOL CreateProcessA(const char*,
-                    const char* commandLine,
-                    void*,
-                    void*,
-                    BOOL,
-                    DWORD,
-                    void*,
-                    const char*,
-                    const STARTUPINFOA*,
-                    PROCESS_INFORMATION* process) {
-    started.push_back(commandLine);
-    std::vector<std::string> words = SplitCommandLine(commandLine);
+bool RunChild(const ChildStart& start, DWORD& status, void (*)(pid_t)) {
+    // The process layer takes the line as a C string: it ends at a NUL.
+    std::string line = start.commandLine.c_str();
+    started.push_back(line);
+    std::vector<std::string> words = SplitCommandLine(line);
     if (!words.empty() && words[0] == "missing")
-        return FALSE;
-    process->dwProcessId = static_cast<DWORD>(started.size());
-    return TRUE;
-}
-
-DWORD WaitAndRelease(PROCESS_INFORMATION& process) {
-    return StatusOf(process.dwProcessId);
+        return false;
+    status = StatusOf(started.size());
+    return true;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 
 #include "console/settings/installationkey.h"
 #include "console/settings/scrambler.h"
-#include "platform/win/process.h"
+#include "platform/win/childrun.h"
 
 #include <climits>
 #include <cstdlib>
@@ -43,20 +43,14 @@ void ProgramDir::writeScript(const std::string& commandLine, const std::string& 
 }
 
 DWORD ProgramDir::run(const std::string& commandLine) const {
-    STARTUPINFOA si{sizeof(STARTUPINFOA), STARTF_USESHOWWINDOW, SW_MINIMIZE};
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessA(nullptr,
-                        commandLine.c_str(),
-                        nullptr,
-                        nullptr,
-                        TRUE,
-                        NORMAL_PRIORITY_CLASS,
-                        nullptr,
-                        path_.c_str(),
-                        &si,
-                        &pi)) {
+    ChildStart start;
+    start.commandLine = commandLine;
+    start.currentDirectory = path_.c_str();
+    start.showMode = SW_MINIMIZE;
+    DWORD status = 0;
+    if (!RunChild(start, status)) {
         ADD_FAILURE() << "cannot start " << commandLine;
         return 0xDEADBEEF;
     }
-    return WaitAndRelease(pi);
+    return status;
 }

@@ -1,7 +1,7 @@
 // The runner stopped in the middle of a slow agent run: by a signal it can
 // catch (shutdown, logout, a stopped job), or killed outright.
 #include "console/settings/logreaders.h"
-#include "platform/win/process.h"
+#include "platform/win/childrun.h"
 #include "progdir.h"
 
 #include <chrono>
@@ -70,18 +70,11 @@ class RunnerStopped : public ::testing::Test {
     // Starts the runner as "agent.bat" does and waits until the agent runs.
     void StartRun() {
         unlink(dir.file("kv.log").c_str());
-        std::string line = dir.file("tiskel") + " scriptdata";
-        STARTUPINFOA si{sizeof(STARTUPINFOA), STARTF_USESHOWWINDOW, SW_MINIMIZE};
-        ASSERT_TRUE(CreateProcessA(nullptr,
-                                   line.c_str(),
-                                   nullptr,
-                                   nullptr,
-                                   TRUE,
-                                   NORMAL_PRIORITY_CLASS,
-                                   nullptr,
-                                   dir.path().c_str(),
-                                   &si,
-                                   &runner));
+        ChildStart start;
+        start.commandLine = dir.file("tiskel") + " scriptdata";
+        start.currentDirectory = dir.path().c_str();
+        start.showMode = SW_MINIMIZE;
+        ASSERT_TRUE(StartChild(start, runner));
         ASSERT_TRUE(WaitUntil([&] { return dir.exists("kv.log"); }, 30));
         ASSERT_TRUE(dir.exists("tmp.bat"));
     }

@@ -1,6 +1,6 @@
 #include "platform/cmd/batchfile.h"
 
-#include "platform/win/process.h"
+#include "platform/win/childrun.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -101,13 +101,17 @@ TEST(BatchFile, LinesKeepTheirTextWithoutLineEnds) {
 }
 
 // The real program, started as the system starts it.
+DWORD RunIn(const std::string& line, const std::string& dir) {
+    ChildStart start;
+    start.commandLine = line;
+    start.currentDirectory = dir.c_str();
+    DWORD status = 0xDEADBEEF;
+    EXPECT_TRUE(RunChild(start, status)) << line;
+    return status;
+}
+
 DWORD RunCmd(const std::string& arguments, const std::string& dir) {
-    std::string line = std::string(KV_PROG_DIR) + "/cmd " + arguments;
-    STARTUPINFOA si{sizeof(STARTUPINFOA), 0, 0};
-    PROCESS_INFORMATION pi{};
-    EXPECT_TRUE(CreateProcessA(
-        nullptr, line.c_str(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si, &pi));
-    return WaitAndRelease(pi);
+    return RunIn(std::string(KV_PROG_DIR) + "/cmd " + arguments, dir);
 }
 
 TEST(CmdProgram, RunsSlashCFileWithFullStatus) {
@@ -131,19 +135,7 @@ TEST(CmdProgram, KeepsTheStatusWhenStartedWithChildSignalIgnored) {
         dir.write("job.bat", "@echo off\r\n" + c.command + "\r\n");
         std::string line =
             "/bin/bash -c \"trap '' CHLD; exec " + std::string(KV_PROG_DIR) + "/cmd /c job.bat\"";
-        STARTUPINFOA si{sizeof(STARTUPINFOA), 0, 0};
-        PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(CreateProcessA(nullptr,
-                                   line.c_str(),
-                                   nullptr,
-                                   nullptr,
-                                   TRUE,
-                                   0,
-                                   nullptr,
-                                   dir.path().c_str(),
-                                   &si,
-                                   &pi));
-        EXPECT_EQ(WaitAndRelease(pi), c.status) << c.command;
+        EXPECT_EQ(RunIn(line, dir.path()), c.status) << c.command;
     }
 }
 
