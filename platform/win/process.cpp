@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <memory>
-#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -36,21 +37,19 @@ struct ProcessObject {
     }
 };
 
-struct HandleObject {
-    ProcessObject* process;
+// The table owns every process started and not yet let go; a handle only
+// names one. A process whose handles are all closed stays until it has been
+// reaped, so that it does not stay a zombie; whatever is left when the
+// program ends goes with the table.
+struct ProcessTable {
+    std::vector<std::unique_ptr<ProcessObject>> processes;
+    std::map<HANDLE, ProcessObject*> handles;
+    std::uintptr_t lastHandle = 0; // handles are never used twice
 };
 
-std::set<HandleObject*>& Handles() {
-    static std::set<HandleObject*> handles;
-    return handles;
-}
-
-// Processes whose handles were closed while they still ran; reaped later so
-// that they do not stay zombies. The list owns them: those still running
-// when the program ends are released with it.
-std::vector<std::unique_ptr<ProcessObject>>& Orphans() {
-    static std::vector<std::unique_ptr<ProcessObject>> orphans;
-    return orphans;
+ProcessTable& Table() {
+    static ProcessTable table;
+    return table;
 }
 
 DWORD StatusFromRecords(const ProcessObject& p, int waitStatus) {
@@ -93,18 +92,21 @@ bool Reap(ProcessObject& p, bool block) {
     return true;
 }
 
-void SweepOrphans() {
-    auto& orphans = Orphans();
-    orphans.erase(
-        std::remove_if(orphans.begin(),
-                       orphans.end(),
-                       [](const std::unique_ptr<ProcessObject>& p) { return Reap(*p, false); }),
-        orphans.end());
+// Lets go of the processes that no handle names once they have ended.
+void SweepReleased() {
+    auto& processes = Table().processes;
+    processes.erase(std::remove_if(processes.begin(),
+                                   processes.end(),
+                                   [](const std::unique_ptr<ProcessObject>& p) {
+                                       return p->openHandles == 0 && Reap(*p, false);
+                                   }),
+                    processes.end());
 }
 
 ProcessObject* ProcessOf(HANDLE handle) {
-    auto* h = static_cast<HandleObject*>(handle);
-    return Handles().count(h) ? h->process : nullptr;
+    auto& handles = Table().handles;
+    auto found = handles.find(handle);
+    return found == handles.end() ? nullptr : found->second;
 }
 
 std::vector<std::string> ChildEnvironment(int statusFd) {
@@ -167,9 +169,10 @@ int Spawn(const std::string& path,
 }
 
 HANDLE NewHandle(ProcessObject* p) {
-    auto* h = new HandleObject{p};
-    Handles().insert(h);
-    return h;
+    ProcessTable& table = Table();
+    auto handle = reinterpret_cast<HANDLE>(++table.lastHandle);
+    table.handles.emplace(handle, p);
+    return handle;
 }
 
 BOOL Fail(DWORD code) {
@@ -196,7 +199,7 @@ BOOL CreateProcessA(const char* applicationName,
                     const char* currentDirectory,
                     const STARTUPINFOA*,
                     PROCESS_INFORMATION* processInformation) {
-    SweepOrphans();
+    SweepReleased();
     std::vector<std::string> args = SplitCommandLine(commandLine ? commandLine : "");
     if (applicationName && args.empty())
         args.emplace_back(applicationName);
@@ -218,9 +221,11 @@ BOOL CreateProcessA(const char* applicationName,
         return Fail(ErrorFromErrno(rc));
     }
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    auto* p = new ProcessObject;
+    auto owned = std::make_unique<ProcessObject>();
+    ProcessObject* p = owned.get();
     p->pid = pid;
     p->statusFd = fds[0];
+    Table().processes.push_back(std::move(owned));
     processInformation->hProcess = NewHandle(p);
     processInformation->hThread = NewHandle(p);
     processInformation->dwProcessId = static_cast<DWORD>(pid);
@@ -264,17 +269,13 @@ BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
-    auto* h = static_cast<HandleObject*>(handle);
-    if (!Handles().erase(h))
+    auto& handles = Table().handles;
+    auto found = handles.find(handle);
+    if (found == handles.end())
         return Fail(ERROR_INVALID_HANDLE);
-    ProcessObject* p = h->process;
-    delete h;
-    if (--p->openHandles > 0)
-        return TRUE;
-    if (Reap(*p, false))
-        delete p;
-    else
-        Orphans().emplace_back(p);
+    --found->second->openHandles;
+    handles.erase(found);
+    SweepReleased();
     return TRUE;
 }
 

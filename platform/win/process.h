@@ -49,8 +49,9 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 // the last error set when the wait for it failed.
 BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
 
-// Releases a process or thread handle. A process whose handles are all closed
-// while it runs goes on running.
+// Releases a process or thread handle; a released handle is refused from
+// then on. A process whose handles are all closed while it runs goes on
+// running, and is reaped once it has ended.
 BOOL CloseHandle(HANDLE handle);
 
 // The status that stands for a process whose end could not be waited for.

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -133,6 +134,53 @@ TEST(Process, ReleasedHandlesAreRefused) {
     EXPECT_FALSE(GetExitCodeProcess(child.pi.hProcess, &status));
     EXPECT_FALSE(CloseHandle(child.pi.hThread));
     EXPECT_EQ(status, 17u);
+}
+
+size_t OpenDescriptors() {
+    size_t count = 0;
+    DIR* d = opendir("/proc/self/fd");
+    while (d && readdir(d))
+        ++count;
+    if (d)
+        closedir(d);
+    return count;
+}
+
+char StateOf(pid_t pid) {
+    std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() ? '?' : stat[end + 2];
+}
+
+// A process goes with its last handle once it has ended; one let go while it
+// runs is reaped once it has ended, and one whose handles are never closed
+// goes with the program (LeakSanitizer sees it).
+TEST(Process, ClosedHandlesLetTheProcessGo) {
+    size_t before = OpenDescriptors();
+    Child ended("exit 0");
+    ASSERT_TRUE(ended.started);
+    EXPECT_EQ(ended.Finish(), 0u);
+    EXPECT_EQ(OpenDescriptors(), before);
+
+    Child running("sleep 200");
+    ASSERT_TRUE(running.started);
+    auto pid = static_cast<pid_t>(running.pi.dwProcessId);
+    EXPECT_TRUE(CloseHandle(running.pi.hProcess));
+    EXPECT_TRUE(CloseHandle(running.pi.hThread));
+    EXPECT_EQ(kill(pid, 0), 0) << "it runs on";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (StateOf(pid) != 'Z' && std::chrono::steady_clock::now() < deadline)
+        usleep(5000);
+    ASSERT_EQ(StateOf(pid), 'Z');
+    Child next("exit 0");
+    ASSERT_TRUE(next.started);
+    next.Finish();
+    EXPECT_EQ(kill(pid, 0), -1) << "still a zombie";
+    EXPECT_EQ(OpenDescriptors(), before);
+
+    Child leftOpen("exit 0");
+    ASSERT_TRUE(leftOpen.started);
+    EXPECT_EQ(WaitForSingleObject(leftOpen.pi.hProcess, INFINITE), WAIT_OBJECT_0);
 }
 
 TEST(Process, ProgramNotFound) {
