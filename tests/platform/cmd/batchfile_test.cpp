@@ -3,6 +3,7 @@
 #include "platform/win/childrun.h"
 #include "tempdir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -73,9 +74,20 @@ TEST(BatchFile, ShapesAndStatuses) {
     }
 }
 
+// Every construct by which a shell would start a second program or open a
+// file: none may, and the one program gets each word as it stands.
 TEST(BatchFile, MetacharactersStartNothing) {
-    Batch batch("H args a x >redirected");
-    EXPECT_EQ(access(batch.dir.file("redirected").c_str(), F_OK), -1);
+    Batch batch("H args a x;touch semi &touch amp |touch pipe && touch and || touch or"
+                " $(touch subst) `touch tick` >out 2>err <in");
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.err, "");
+    EXPECT_EQ(batch.dir.read("a"),
+              "x;touch\nsemi\n&touch\namp\n|touch\npipe\n&&\ntouch\nand\n||\ntouch\nor\n"
+              "$(touch\nsubst)\n`touch\ntick`\n>out\n2>err\n<in\n");
+    std::vector<std::string> made;
+    for (const auto& entry : std::filesystem::directory_iterator(batch.dir.path()))
+        made.push_back(entry.path().filename().string());
+    EXPECT_EQ(made, std::vector<std::string>{"a"});
 }
 
 TEST(BatchFile, EchoingFollowsEchoOffAndAt) {
