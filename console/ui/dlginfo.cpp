@@ -1,6 +1,9 @@
 #include "console/ui/dlginfo.h"
 
 #include "console/ui/uitexts.h"
+#include "platform/vcl/screen.h"
+
+#include <algorithm>
 
 extern const char* const DlgInfoForm;
 
@@ -14,12 +17,17 @@ TDlgInfo::TDlgInfo(TComponent* Owner) : TForm(Owner) {
                      VCL_FIELD(ButtOk),
                      VCL_FIELD(ButtYes),
                      VCL_FIELD(ButtNo),
+                     VCL_HANDLER(TDlgInfo, FormShow),
                      VCL_HANDLER(TDlgInfo, FormActivate)});
     // The caption stays "Information" whatever the kind.
     SetCaption(UiTexts.InformationText);
     ButtOk->SetCaption(UiTexts.OkButton);
     ButtYes->SetCaption(UiTexts.YesButton);
     ButtNo->SetCaption(UiTexts.NoButton);
+    designedClientHeight = ClientHeight();
+    designedMemoHeight = MemoMsg->Height();
+    designedBevelHeight = Bevel1->Height();
+    designedButtonTop = ButtOk->Top();
 }
 
 void TDlgInfo::SetButtonMode(int mode) {
@@ -30,6 +38,22 @@ void TDlgInfo::SetButtonMode(int mode) {
     ButtYes->SetEnabled(question);
     ButtNo->SetVisible(question);
     ButtNo->SetEnabled(question);
+}
+
+// The text area takes the height of the wrapped text, and the frame and the
+// buttons move down with it; a text taller than the screen's work area allows
+// scrolls instead, the buttons staying in sight.
+void TDlgInfo::FormShow(TObject*) {
+    MemoMsg->SetScrollBars(ssNone);
+    int wanted = MemoMsg->WrappedTextHeight() - designedMemoHeight;
+    int room = Screen->WorkAreaHeight() - (Height() - ClientHeight()) - designedClientHeight;
+    int grow = std::clamp(wanted, 0, std::max(room, 0));
+    MemoMsg->SetScrollBars(wanted > grow ? ssVertical : ssNone);
+    MemoMsg->SetHeight(designedMemoHeight + grow);
+    Bevel1->SetHeight(designedBevelHeight + grow);
+    for (TButton* button : {ButtOk, ButtYes, ButtNo})
+        button->SetTop(designedButtonTop + grow);
+    SetClientHeight(designedClientHeight + grow);
 }
 
 void TDlgInfo::FormActivate(TObject*) {

@@ -1,8 +1,8 @@
 #pragma once
 // The one modal message window of the console: errors, warnings, notices
 // and yes/no questions. Callers set the kind, fill the lines of MemoMsg,
-// choose the buttons and show it modally; the dialog itself only sets the
-// kind heading, centres it and puts the focus on a button.
+// choose the buttons and show it modally; the dialog itself sizes itself to
+// the text, sets the kind heading, centres it and puts the focus on a button.
 
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/forms.h"
@@ -30,7 +30,15 @@ class TDlgInfo : public TForm {
 
     // 1: "Yes" and "No"; anything else: "Ok" alone.
     void SetButtonMode(int mode);
+    void FormShow(TObject* Sender);
     void FormActivate(TObject* Sender);
+
+  private:
+    // The layout as designed, from which each showing grows.
+    int designedClientHeight = 0;
+    int designedMemoHeight = 0;
+    int designedBevelHeight = 0;
+    int designedButtonTop = 0;
 };
 
 extern TDlgInfo* DlgInfo;

@@ -9,6 +9,7 @@ object DlgInfo: TDlgInfo
   Position = poScreenCenter
   Font.Name = 'MS Sans Serif'
   Font.Size = 8
+  OnShow = FormShow
   OnActivate = FormActivate
   object Bevel1: TBevel
     Left = 8

@@ -246,14 +246,21 @@ void TForm::Place() {
         QRect screen = QGuiApplication::primaryScreen()->geometry();
         left = screen.x() + (screen.width() - Width()) / 2;
         top = screen.y() + (screen.height() - Height()) / 2;
+        // Nothing of a form that fits the work area hides under a panel.
+        QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        if (Width() <= area.width())
+            left = std::clamp(left, area.x(), area.x() + area.width() - Width());
+        if (Height() <= area.height())
+            top = std::clamp(top, area.y(), area.y() + area.height() - Height());
     }
     window->move(left, top);
 }
 
 void TForm::DoShow() {
-    Place();
+    // A form that sizes itself in OnShow is placed at its new size.
     if (OnShow)
         OnShow(this);
+    Place();
     window->show();
     RaiseWindow(window);
     window->activateWindow();

@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextLayout>
 #include <QValidator>
+#include <cmath>
 
 #include "platform/vcl/description.h"
 #include "platform/vcl/forms.h"
@@ -613,6 +615,32 @@ void TMemo::SetScrollBars(TScrollStyle value) {
 
 void TMemo::SetWordWrap(bool value) {
     memo->setLineWrapMode(value ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+int TMemo::WrappedTextHeight() const {
+    const QTextDocument* document = memo->document();
+    qreal margin = document->documentMargin();
+    int frame = memo->frameWidth();
+    int bar = memo->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                  ? memo->verticalScrollBar()->sizeHint().width()
+                  : 0;
+    qreal lineWidth = Width() - 2 * frame - bar - 2 * margin;
+    qreal height = 0;
+    for (int i = 0; i < lines->Count(); ++i) {
+        // Laid out as the memo's own layout lays out each paragraph.
+        QTextLayout layout(Q(lines->Strings(i)), memo->font());
+        layout.setTextOption(document->defaultTextOption());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(lineWidth);
+            height += line.height();
+            if (line.leading() < 0)
+                height += std::ceil(line.leading());
+        }
+        layout.endLayout();
+    }
+    return static_cast<int>(std::ceil(height + 2 * margin)) + 2 * frame;
 }
 
 void TMemo::SetDescribedProperty(const String& prop, const DescValue& v) {

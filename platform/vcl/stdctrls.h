@@ -195,6 +195,9 @@ class TMemo : public TWinControl {
     void SetScrollBars(TScrollStyle value);
     void SetWordWrap(bool value);
     void Clear() { lines->Clear(); }
+    // The height that shows every line whole at the memo's width, wrapped as
+    // the memo wraps them in its font: frame, margins and lines.
+    int WrappedTextHeight() const;
     void SetDescribedProperty(const String& prop, const DescValue& value) override;
     TNotifyEvent OnChange;
 

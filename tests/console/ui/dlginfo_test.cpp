@@ -2,9 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "console/settings/messagecatalogue.h"
+#include "console/ui/messages.h"
 #include "console/ui/uitexts.h"
+#include "platform/vcl/qtbridge.h"
 #include "platform/vcl/responder.h"
 #include "tests/console/ui/formtest.h"
+
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QRect>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +46,83 @@ void Message(TDlgInfo& d, int type, std::initializer_list<const char*> lines) {
     d.MemoMsg->Lines()->Clear();
     for (const char* l : lines)
         d.MemoMsg->Lines()->Add(l);
+}
+
+// Where the message's lines and the buttons stand while the dialog shows.
+struct Layout {
+    int lines = 0;             // wrapped lines of the whole text
+    int textTop = 0;           // top of the first line, in the text area
+    int textBottom = 0;        // bottom of the lowest line, in the text area
+    int areaHeight = 0;        // visible height of the text area
+    bool scrollBar = false;    // the vertical scroll bar shows
+    QRect memo, bevel, client; // in the form's client area
+    std::vector<QRect> buttons;
+    QRect screen; // the screen's work area
+    QRect window; // the dialog on the screen, frame included
+};
+
+QRect Bounds(TControl* c) {
+    return QRect(c->Left(), c->Top(), c->Width(), c->Height());
+}
+
+Layout Measure(TDlgInfo& d) {
+    Layout m;
+    auto* edit = qobject_cast<QPlainTextEdit*>(WidgetOf(d.MemoMsg));
+    m.textTop = 1 << 20;
+    for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
+        QTextCursor start(b), end(b);
+        end.movePosition(QTextCursor::EndOfBlock);
+        m.textTop = std::min(m.textTop, edit->cursorRect(start).top());
+        m.textBottom = std::max(m.textBottom, edit->cursorRect(end).bottom());
+        m.lines += b.layout()->lineCount();
+    }
+    m.areaHeight = edit->viewport()->height();
+    m.scrollBar = edit->verticalScrollBar()->isVisible();
+    m.memo = Bounds(d.MemoMsg);
+    m.bevel = Bounds(d.Bevel1);
+    m.client = QRect(0, 0, d.ClientWidth(), d.ClientHeight());
+    for (TButton* b : {d.ButtOk, d.ButtYes, d.ButtNo})
+        if (b->Visible())
+            m.buttons.push_back(Bounds(b));
+    m.screen = QGuiApplication::primaryScreen()->availableGeometry();
+    m.window = QRect(d.Left(), d.Top(), d.Width(), d.Height());
+    return m;
+}
+
+// Shows a message as the console does and measures it on the screen.
+Layout ShowAndMeasure(TDlgInfo& dlg, const std::function<void()>& show, const char* picture) {
+    TDlgInfo* previous = DlgInfo;
+    DlgInfo = &dlg;
+    ModalResponder responder;
+    Layout seen;
+    responder.Then([&](TForm& f) {
+        PumpMessages(20);
+        seen = Measure(dlg);
+        if (picture) {
+            EXPECT_TRUE(SaveFormAsPng(f, PicturePath(picture)));
+        }
+        f.SetModalResult(mrOk);
+    });
+    show();
+    DlgInfo = previous;
+    return seen;
+}
+
+// The buttons stand below the framed text, inside the dialog, side by side.
+void ExpectButtonsClear(const Layout& m, const std::string& what) {
+    EXPECT_TRUE(m.bevel.contains(m.memo)) << what;
+    for (const QRect& b : m.buttons) {
+        EXPECT_TRUE(m.client.contains(b)) << what;
+        EXPECT_GT(b.top(), m.bevel.bottom()) << what;
+    }
+    EXPECT_TRUE(m.screen.contains(m.window)) << what;
+}
+
+std::vector<String> NumberedLines(int count) {
+    std::vector<String> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back("Line " + std::to_string(i) + " of the message");
+    return lines;
 }
 
 } // namespace
@@ -139,21 +227,70 @@ TEST(DlgInfo, QuestionPictureAndAfterItTheOkModeAgain) {
     EXPECT_EQ(seen.focused, "ButtOk");
 }
 
-TEST(DlgInfo, LongMessageScrollsWhileTheButtonsStay) {
+TEST(DlgInfo, EveryLineOfTheMessageShowsWithTheButtonsBelowIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> show;
+        int minLines;
+        const char* picture;
+    } cases[] = {
+        {"notice", [] { ShowNotice(MsgInformation, UiTexts.TestMailSent); }, 1, nullptr},
+        {"mail advice",
+         [] { ShowMessageDialog(MsgError, String(FindMessage(302)) + ".", UiTexts.MailAdvice); },
+         5,
+         "dlginfo-mail-advice.png"},
+        {"ten lines",
+         [] {
+             DlgInfo->MsgType = MsgWarning;
+             DlgInfo->MemoMsg->Lines()->Clear();
+             for (const String& l : NumberedLines(10))
+                 DlgInfo->MemoMsg->Lines()->Add(l);
+             DlgInfo->ShowModal();
+         },
+         10,
+         "dlginfo-ten-lines.png"},
+    };
     TDlgInfo dlg(nullptr);
-    dlg.MsgType = MsgError;
-    dlg.MemoMsg->Lines()->Clear();
-    dlg.MemoMsg->Lines()->Add("Error while running agent");
-    dlg.MemoMsg->Lines()->Add("");
-    for (int i = 0; i < 12; ++i)
-        dlg.MemoMsg->Lines()->Add(UiTexts.MailAdvice.substr(0, 40) + " " + std::to_string(i));
-    ModalResponder responder;
-    responder.Then([](TForm& f) {
-        EXPECT_TRUE(SaveFormAsPng(f, PicturePath("dlginfo-long.png")));
-        f.SetModalResult(mrOk);
-    });
-    dlg.ShowModal();
-    EXPECT_EQ(dlg.MemoMsg->Lines()->Count(), 14);
-    EXPECT_EQ(dlg.MemoMsg->Height(), 81);
-    EXPECT_EQ(dlg.ButtOk->Top(), 181);
+    for (const Case& c : cases) {
+        Layout m = ShowAndMeasure(dlg, c.show, c.picture);
+        EXPECT_GE(m.lines, c.minLines) << c.what;
+        EXPECT_GE(m.textTop, 0) << c.what;
+        EXPECT_LE(m.textBottom, m.areaHeight) << c.what << ": the text is cut";
+        EXPECT_FALSE(m.scrollBar) << c.what;
+        ExpectButtonsClear(m, c.what);
+        EXPECT_LE(std::abs(m.window.center().x() - m.screen.center().x()), 1) << c.what;
+        EXPECT_LE(std::abs(m.window.center().y() - m.screen.center().y()), 1) << c.what;
+    }
+    // The dialog is reused: a short message after the long ones has the
+    // designed size again.
+    Layout again = ShowAndMeasure(
+        dlg, [] { ShowNotice(MsgError, "Reset failed"); }, nullptr);
+    EXPECT_EQ(again.client.height(), 214);
+    EXPECT_EQ(again.memo.height(), 81);
+}
+
+TEST(DlgInfo, LongMessageScrollsWhileTheButtonsStay) {
+    EnsureQtApplication();
+    int screenHeight = QGuiApplication::primaryScreen()->availableGeometry().height();
+    // Lines enough for twice the screen's height.
+    std::vector<String> lines = NumberedLines(screenHeight / 5);
+    TDlgInfo dlg(nullptr);
+    Layout m = ShowAndMeasure(
+        dlg,
+        [&] {
+            DlgInfo->MsgType = MsgError;
+            DlgInfo->MemoMsg->Lines()->Clear();
+            DlgInfo->MemoMsg->Lines()->Add("Error while running agent");
+            DlgInfo->MemoMsg->Lines()->Add("");
+            for (const String& l : lines)
+                DlgInfo->MemoMsg->Lines()->Add(l);
+            DlgInfo->ShowModal();
+        },
+        "dlginfo-long.png");
+    EXPECT_EQ(dlg.MemoMsg->Lines()->Count(), static_cast<int>(lines.size()) + 2);
+    EXPECT_TRUE(m.scrollBar);
+    EXPECT_GT(m.textBottom, m.areaHeight); // the rest is scrolled to
+    EXPECT_GE(m.textTop, 0);               // from the first line
+    EXPECT_EQ(m.window.height(), m.screen.height());
+    ExpectButtonsClear(m, "long");
 }
