@@ -3,55 +3,75 @@
 #include "mailer/netlayer.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
-MailErrorEntry MailErrorTable[] = {
-    {301, "Wrong SMTP server response", nullptr},
-    {302, "Bad SMTP server address", nullptr},
-    {303, "SMTP server error response", nullptr},
-    {304, "File create error", nullptr},
-    {305, "File open error", nullptr},
-    {306, "Wrong MailSendData version", nullptr},
-    {307, "Body file name not specified", nullptr},
-    {308, "Subject not specified", nullptr},
-    {309, "From not specified", nullptr},
-    {310, "Rcpt not specified", nullptr},
-    {311, "Socket support not found", nullptr},
-    {312, "Unknown switch", nullptr},
-    {313, "Invalid error code", nullptr},
-    {314, "No more tokens", nullptr},
-    {315, "Memory allocation error", nullptr},
-    {316, "Authentication infos not supplied", nullptr},
-    {317, "Socket timeout", nullptr},
+#define KV_MAIL_ERROR_ONE(code, name, message) +1
+constexpr int kMailErrorCount = 0 KV_MAIL_ERRORS(KV_MAIL_ERROR_ONE);
+#undef KV_MAIL_ERROR_ONE
+
+// The table with its info texts and the last code: one object owns them all,
+// so every info copy is released by its entry.
+class MailErrorState {
+  public:
+    MailErrorEntry* Find(int code) {
+        for (MailErrorEntry& entry : table)
+            if (entry.Code == code)
+                return &entry;
+        return nullptr;
+    }
+    int Set(int code, const char* info) {
+        last = code;
+        MailErrorEntry* entry = Find(code);
+        if (entry != nullptr && info != nullptr)
+            Keep(*entry, info);
+        return code;
+    }
+    int Last() const { return last; }
+    void FreeInfo() {
+        for (MailErrorEntry& entry : table)
+            entry.Info.reset();
+    }
+
+  private:
+    // Without memory for the copy the entry holds none.
+    static void Keep(MailErrorEntry& entry, const char* info) {
+        try {
+            entry.Info = info;
+        } catch (const std::bad_alloc&) {
+            entry.Info.reset();
+        }
+    }
+
+    MailErrorEntry table[kMailErrorCount] = {
+#define KV_MAIL_ERROR_ENTRY(code, name, message) {code, message, std::nullopt},
+        KV_MAIL_ERRORS(KV_MAIL_ERROR_ENTRY)
+#undef KV_MAIL_ERROR_ENTRY
+    };
+    int last = 0;
 };
 
-int LastMailError = 0;
+MailErrorState& Errors() {
+    static MailErrorState state;
+    return state;
+}
+
 int MailLibUseCount = 0;
 
 } // namespace
 
 MailErrorEntry* FindMailError(int code) {
-    for (MailErrorEntry& entry : MailErrorTable)
-        if (entry.Code == code)
-            return &entry;
-    return nullptr;
+    return Errors().Find(code);
 }
 
 int SetMailError(int code, const char* info) {
-    LastMailError = code;
-    MailErrorEntry* entry = FindMailError(code);
-    if (entry != nullptr && info != nullptr) {
-        std::free(entry->Info);
-        entry->Info = strdup(info);
-    }
-    return code;
+    return Errors().Set(code, info);
 }
 
 int GetMailError() {
-    return LastMailError;
+    return Errors().Last();
 }
 
 const char* MailErrorMessage(int code) {
@@ -60,10 +80,7 @@ const char* MailErrorMessage(int code) {
 }
 
 void FreeMailErrorInfo() {
-    for (MailErrorEntry& entry : MailErrorTable) {
-        std::free(entry.Info);
-        entry.Info = nullptr;
-    }
+    Errors().FreeInfo();
 }
 
 int FormatMailError(int code, char* buffer, size_t size) {
@@ -78,7 +95,7 @@ int FormatMailError(int code, char* buffer, size_t size) {
                   "Error code    = %d\nError message = \"%s\"\nError info    = \"%s\"\n",
                   entry->Code,
                   entry->Message,
-                  entry->Info != nullptr ? entry->Info : "");
+                  entry->Info ? entry->Info->c_str() : "");
     std::strncpy(buffer, work, size - 1);
     buffer[size - 1] = '\0';
     return 0;

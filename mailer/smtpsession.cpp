@@ -12,8 +12,8 @@ uint64_t SmtpCloseDrainMs = kNetCloseDrainMs;
 
 int SmtpQuitAfterFailure(BufferedSocket* connection, int failure) {
     const MailErrorEntry* entry = FindMailError(failure);
-    bool hadInfo = entry != nullptr && entry->Info != nullptr;
-    std::string info = hadInfo ? entry->Info : "";
+    bool hadInfo = entry != nullptr && entry->Info.has_value();
+    std::string info = hadInfo ? *entry->Info : "";
     SmtpQuit(connection, false);
     return SetMailError(failure, hadInfo ? info.c_str() : nullptr);
 }
