@@ -40,7 +40,7 @@ void DocumentDownloader::OnComplete() {
     int status = head != nullptr ? ReadStatus(head) : 0;
     if (status == 0) {
         DropHeadFile(head);
-        SetError(211, 211, "ERROR : HTTP Response incorrect\n");
+        SetError(FetchErrors::kResponseIncorrect, 211);
     } else if (status == 200) {
         DropHeadFile(head);
         StoreDocument();
@@ -48,7 +48,7 @@ void DocumentDownloader::OnComplete() {
         FollowRedirect(head);
     } else {
         DropHeadFile(head);
-        SetError(210, 210, "ERROR : HTTP Response not handled\n");
+        SetError(FetchErrors::kResponseNotHandled, 210);
     }
 }
 
@@ -56,12 +56,12 @@ void DocumentDownloader::FollowRedirect(FILE* head) {
     std::string target;
     if (!FindLocation(head, target)) {
         DropHeadFile(head);
-        SetError(209, 209, "ERROR : HTTP Header syntax\n");
+        SetError(FetchErrors::kHeaderSyntax, 209);
         return;
     }
     if (redirectsFollowed >= kMaxRedirects) {
         DropHeadFile(head);
-        SetError(210, 210, "ERROR : HTTP Response not handled\n");
+        SetError(FetchErrors::kResponseNotHandled, 210);
         return;
     }
     ++redirectsFollowed;
@@ -85,7 +85,7 @@ void DocumentDownloader::StoreDocument() {
     if (localFileName[0] != '\0') {
         int error = StoreFile(kBodyFile, localFileName);
         if (error != 0) {
-            SetError(201, error, "Error when storing document.");
+            SetError(FetchErrors::kStoringDocument, error);
             return;
         }
     }

@@ -37,14 +37,14 @@ void HttpClient::OnProgress(int) {
 bool HttpClient::SetProxyHost(const char* host) {
     if (CopyBounded(connectHost, host))
         return true;
-    SetError(207, 0, "Error, bad host in URL.");
+    SetError(FetchErrors::kBadHost, 0);
     return false;
 }
 
 bool HttpClient::SetProxyAddress(const char* address) {
     if (CopyBounded(numericAddress, address))
         return true;
-    SetError(207, 0, "Error, bad host in URL.");
+    SetError(FetchErrors::kBadHost, 0);
     return false;
 }
 
@@ -55,7 +55,7 @@ bool HttpClient::SetCredentials(const char* newUser, const char* newPassword) {
     if (!fits) {
         user[0] = password[0] = '\0';
         useBasicAuth = 0;
-        SetError(201, 0, "Error, credentials too long.");
+        SetError(FetchErrors::kCredentialsTooLong, 0);
         return false;
     }
     useBasicAuth = 1;

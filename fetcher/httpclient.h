@@ -3,6 +3,8 @@
 // through a proxy, and writes the response head and body into two work files.
 // A derived class hears of failures, progress and completion through hooks.
 
+#include "fetcher/fetcherrors.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +30,8 @@ class HttpClient {
     int RequestPort() const { return requestPort; }
     void StopNetwork();
     void SetError(int code, int value, const char* text);
+    // The same with an entry of the fetcher's table.
+    void SetError(const FetchError& error, int value) { SetError(error.code, value, error.text); }
 
     // Finds the header line called name (at a line start, any case) in text
     // and copies its value into output. The text is cut at the value's end.

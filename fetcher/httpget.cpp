@@ -50,32 +50,32 @@ int64_t HttpClient::Get(const char* url) {
 
 bool HttpClient::CheckUrl(const char* url, UrlParts& parts) {
     if (url == nullptr || *url == '\0') {
-        SetError(202, 0, "Error, url is nothing.");
+        SetError(FetchErrors::kUrlIsNothing, 0);
         return false;
     }
     if (std::strlen(url) > kMaxUrlLength) {
-        SetError(203, 0, "Error, url too long.");
+        SetError(FetchErrors::kUrlTooLong, 0);
         return false;
     }
     if (HasControlCharacter(url)) {
-        SetError(206, 0, "Error, control character in URL.");
+        SetError(FetchErrors::kControlCharacter, 0);
         return false;
     }
     if (!SplitUrl(url, parts)) {
-        SetError(206, 0, "Error, proto parse failed.");
+        SetError(FetchErrors::kProtoParse, 0);
         return false;
     }
     if (!SchemeServed(parts.scheme)) {
-        SetError(206, 0, "Error, protocol not supported.");
+        SetError(FetchErrors::kProtocolNotSupported, 0);
         return false;
     }
     if (parts.host.empty() || parts.host.size() >= sizeof requestHost) {
-        SetError(207, 0, "Error, bad host in URL.");
+        SetError(FetchErrors::kBadHost, 0);
         return false;
     }
     requestPort = parts.hasPort ? ParsePort(parts.port) : 80;
     if (requestPort < 0) {
-        SetError(208, 0, "Error, bad port in URL.");
+        SetError(FetchErrors::kBadPort, 0);
         return false;
     }
     return true;
@@ -83,7 +83,7 @@ bool HttpClient::CheckUrl(const char* url, UrlParts& parts) {
 
 bool HttpClient::ChooseTarget(const char* url, const UrlParts& parts) {
     if (useProxy && connectHost[0] == '\0') {
-        SetError(205, 0, "Error, proxy not specified.");
+        SetError(FetchErrors::kNoProxy, 0);
         return false;
     }
     CopyBounded(requestHost, parts.host.c_str());
@@ -118,14 +118,14 @@ bool HttpClient::Resolve(uint32_t& address) {
             return true;
         }
     }
-    SetError(207, lookupError, "Error when resolve host.");
+    SetError(FetchErrors::kResolveHost, lookupError);
     return false;
 }
 
 bool HttpClient::Connect(uint32_t address) {
     socketHandle = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socketHandle < 0) {
-        SetError(201, -1, "Error when socket.");
+        SetError(FetchErrors::kSocket, -1);
         return false;
     }
     if (!SetSocketOptions())
@@ -138,7 +138,7 @@ bool HttpClient::Connect(uint32_t address) {
     if (connect(socketHandle, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
         int error = errno;
         CloseSocket();
-        SetError(201, error, "Error when connect.");
+        SetError(FetchErrors::kConnect, error);
         return false;
     }
     return true;
@@ -152,17 +152,17 @@ bool HttpClient::SetSocketOptions() {
         int name;
         const void* value;
         socklen_t size;
-        const char* failure;
+        FetchError failure;
     } options[] = {
-        {SO_LINGER, &hardClose, sizeof hardClose, "Error when setsockopt(LINGER)."},
-        {SO_RCVTIMEO, &receive, sizeof receive, "Error when setsockopt(RCVTIME)."},
-        {SO_SNDTIMEO, &send, sizeof send, "Error when setsockopt(SNDTIMEO)."},
+        {SO_LINGER, &hardClose, sizeof hardClose, FetchErrors::kSetLinger},
+        {SO_RCVTIMEO, &receive, sizeof receive, FetchErrors::kSetReceiveTimeout},
+        {SO_SNDTIMEO, &send, sizeof send, FetchErrors::kSetSendTimeout},
     };
     for (const Option& option : options) {
         if (setsockopt(socketHandle, SOL_SOCKET, option.name, option.value, option.size) != 0) {
             int error = errno;
             CloseSocket();
-            SetError(201, error, option.failure);
+            SetError(option.failure, error);
             return false;
         }
     }
@@ -176,7 +176,7 @@ bool HttpClient::SendText(const std::string& text) {
         if (n <= 0) {
             int error = errno;
             CloseSocket();
-            SetError(201, error, "Error when send.");
+            SetError(FetchErrors::kSend, error);
             return false;
         }
         sent += static_cast<size_t>(n);

@@ -106,7 +106,7 @@ int64_t HttpClient::ReceiveResponse() {
         int error = errno;
         files.Close();
         CloseSocket();
-        SetError(201, error, "Error when memory alloc.");
+        SetError(FetchErrors::kMemoryAlloc, error);
         return announcedLength;
     }
     FinishResponse(files, reception);
@@ -212,13 +212,13 @@ void HttpClient::FinishResponse(ResponseFiles& files, const Reception& reception
     files.Close();
     CloseSocket();
     if (files.WriteFailed())
-        SetError(201, files.WriteError(), "Error when writing work file.");
+        SetError(FetchErrors::kWritingWorkFile, files.WriteError());
     else if (reception.failures >= kFailuresInARow || reception.broken)
-        SetError(201, reception.lastError, "Error while receiving.");
+        SetError(FetchErrors::kReceiving, reception.lastError);
     else if (framingRefused || files.FramingBroken() || (!files.HeadEnded() && totalReceived > 0))
-        SetError(211, 211, "ERROR : HTTP Response incorrect\n");
+        SetError(FetchErrors::kResponseIncorrect, 211);
     else if (files.HeadEnded() && !files.BodyWhole())
-        SetError(201, 0, "Error while receiving.");
+        SetError(FetchErrors::kReceiving, 0);
     else
         OnComplete();
 }

@@ -1,4 +1,5 @@
 #include "fetcher/documentdownloader.h"
+#include "fetcher/fetcherrors.h"
 #include "fetcher/fetchoptions.h"
 #include "fetcher/nettimeout.h"
 #include "fetcher/roads.h"
@@ -11,7 +12,7 @@ const int kLockTimeouts = 3;
 
 int RunHttpRoad(const FetchOptions& options, DocumentDownloader& downloader) {
     if (!downloader.SetLocalFileName(options.localName)) {
-        downloader.SetError(203, 0, "Error, url too long.");
+        downloader.SetError(FetchErrors::kUrlTooLong, 0);
         return downloader.ErrorCode();
     }
     if (options.proxyAddress != nullptr) {
@@ -27,7 +28,7 @@ int RunHttpRoad(const FetchOptions& options, DocumentDownloader& downloader) {
     // peer is not waited for.
     WorkFolderLock lock;
     if (int error = lock.Acquire(NetworkTimeoutMs() * kLockTimeouts)) {
-        downloader.SetError(201, error, "Error when writing work file.");
+        downloader.SetError(FetchErrors::kWritingWorkFile, error);
         return downloader.ErrorCode();
     }
     downloader.Get(options.url);

@@ -1,4 +1,5 @@
 #include "fetcher/documentdownloader.h"
+#include "fetcher/fetcherrors.h"
 #include "fetcher/fetchoptions.h"
 #include "fetcher/ftpsession.h"
 #include "fetcher/roads.h"
@@ -34,8 +35,8 @@ int RunFetcher(int argc, char** argv) {
         return RunFtpRoad(options, session);
     // The local name is kept in a buffer of this size too.
     if (std::strlen(options.url) > kMaxUrlLength) {
-        downloader.SetError(203, 0, "Error, url too long.");
-        return 203;
+        downloader.SetError(FetchErrors::kUrlTooLong, 0);
+        return FetchErrors::kUrlTooLong.code;
     }
     return RunHttpRoad(options, downloader);
 }
