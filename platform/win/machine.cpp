@@ -3,8 +3,10 @@
 #include "platform/win/lasterror.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,49 @@ BOOL CopyName(const std::string& name, char* buffer, DWORD* size, bool countTerm
     std::memcpy(buffer, name.c_str(), name.size() + 1);
     *size = static_cast<DWORD>(name.size() + (countTerminator ? 1 : 0));
     return TRUE;
+}
+
+std::string& SystemRoot() {
+    static std::string root;
+    return root;
+}
+
+// A file of the machine under the system root; "" when it cannot be read.
+std::string ReadSystemFile(const char* path) {
+    std::ifstream in(SystemRoot() + path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each processor's record in /proc/cpuinfo begins with "processor : N".
+DWORD CountCpuinfoProcessors(const std::string& cpuinfo) {
+    std::istringstream in(cpuinfo);
+    std::string line;
+    DWORD count = 0;
+    while (std::getline(in, line)) {
+        size_t colon = line.find(':');
+        if (colon != std::string::npos && line.rfind("processor", 0) == 0 &&
+            line.find_first_not_of(" \t", 9) == colon)
+            ++count;
+    }
+    return count;
+}
+
+// Far above any machine's processors; a larger number is no cpu list.
+const uint64_t kMaxCpus = 1u << 22;
+
+// One decimal cpu number at text[at]; false when there is none or it is absurd.
+bool ReadCpuNumber(const std::string& text, size_t& at, uint64_t& number) {
+    size_t start = at;
+    number = 0;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+        number = number * 10 + static_cast<uint64_t>(text[at] - '0');
+        if (number > kMaxCpus)
+            return false;
+        ++at;
+    }
+    return at > start;
 }
 
 std::string Unquote(std::string value) {
@@ -75,9 +120,37 @@ BOOL GetUserNameA(char* buffer, DWORD* size) {
     return CopyName(name, buffer, size, true);
 }
 
+void SetSystemRoot(const std::string& root) {
+    SystemRoot() = root;
+}
+
+DWORD CountCpuList(const std::string& list) {
+    size_t end = list.find_last_not_of("\n");
+    std::string text = end == std::string::npos ? "" : list.substr(0, end + 1);
+    uint64_t count = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        uint64_t first = 0, last = 0;
+        if (!ReadCpuNumber(text, at, first))
+            return 0;
+        last = first;
+        if (at < text.size() && text[at] == '-' &&
+            (!ReadCpuNumber(text, ++at, last) || last < first))
+            return 0;
+        count += last - first + 1;
+        if (count > kMaxCpus)
+            return 0;
+        if (at < text.size() && (text[at] != ',' || ++at == text.size()))
+            return 0;
+    }
+    return static_cast<DWORD>(count);
+}
+
 void GetSystemInfo(SYSTEM_INFO* info) {
-    long n = sysconf(_SC_NPROCESSORS_ONLN);
-    info->dwNumberOfProcessors = n > 0 ? static_cast<DWORD>(n) : 1;
+    DWORD count = CountCpuList(ReadSystemFile("/sys/devices/system/cpu/online"));
+    if (count == 0)
+        count = CountCpuinfoProcessors(ReadSystemFile("/proc/cpuinfo"));
+    info->dwNumberOfProcessors = count > 0 ? count : 1;
 }
 
 std::string DistributionNameFrom(const std::string& osRelease) {
@@ -99,10 +172,7 @@ std::string DistributionNameFrom(const std::string& osRelease) {
 
 std::string DistributionName() {
     for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string name = DistributionNameFrom(text.str());
+        std::string name = DistributionNameFrom(ReadSystemFile(path));
         if (!name.empty())
             return name;
     }

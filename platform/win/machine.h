@@ -34,10 +34,22 @@ BOOL GetVersionExA(OSVERSIONINFOA* info);
 BOOL GetComputerNameA(char* buffer, DWORD* size);
 BOOL GetUserNameA(char* buffer, DWORD* size);
 
+// The processors online: the kernel's cpu list under /sys, else the
+// processors that /proc/cpuinfo lists, else 1.
 void GetSystemInfo(SYSTEM_INFO* info);
 
+// The number of processors in a kernel cpu list ("0-3,8,10-11"); 0 when the
+// text is no such list.
+DWORD CountCpuList(const std::string& list);
+
+// The directory that stands for "/" when the machine's own files (/proc,
+// /sys, /etc/os-release) are read: "" for the real one. Tests point it at a
+// small tree of fixture files.
+void SetSystemRoot(const std::string& root);
+
 // The distribution's own name and version ("Debian GNU/Linux 12 (bookworm)"),
-// from /etc/os-release; the kernel's name when that file says nothing.
+// from /etc/os-release (else /usr/lib/os-release); the kernel's name when
+// neither says it.
 std::string DistributionName();
 
 // The name in the text of an os-release file: PRETTY_NAME, else NAME and

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 namespace {
@@ -68,12 +69,41 @@ TEST(SysInfo, NameByPlatformAndVersion) {
     }
 }
 
+// The name comes from os-release, /etc's before /usr/lib's; without a name
+// there, the kernel's.
+TEST(SysInfo, NameFromTheSystemsOsRelease) {
+    struct Case {
+        const char* root;
+        const char* name;
+    } cases[] = {
+        {"debian", "Debian GNU/Linux 12 (bookworm)"},
+        {"quoted", "Alpine Linux 3.19 (edge)"},
+        {"usrlib-only", "Arch"},
+        {"missing-fields", "Linux"},
+        {"missing", "Linux"},
+    };
+    for (const Case& c : cases) {
+        SetSystemRoot(std::string(KV_SOURCE_DIR) + "/tests/console/settings/fixtures/osrelease/" +
+                      c.root);
+        osinfo info{};
+        EXPECT_EQ(GetOsInfo(info), 0) << c.root;
+        EXPECT_STREQ(info.name, c.name) << c.root;
+        EXPECT_EQ(info.platformid, 2) << c.root;
+    }
+    SetSystemRoot("");
+}
+
+// What the running machine says of itself apart from os-release.
 TEST(SysInfo, RunningSystemIsDescribedTruthfully) {
     osinfo info{};
     ASSERT_EQ(GetOsInfo(info), 0);
-    EXPECT_STREQ(info.name, DistributionName().c_str());
+    EXPECT_GT(std::strlen(info.name), 0u);
     EXPECT_EQ(info.platformid, 2);
-    EXPECT_EQ(std::string(info.servicepack).rfind("Linux ", 0), 0u) << info.servicepack;
+    struct utsname u {};
+    ASSERT_EQ(uname(&u), 0);
+    EXPECT_EQ(std::string(info.servicepack), std::string("Linux ") + u.release);
+    EXPECT_EQ(std::string(u.release).rfind(std::string(info.majorversion) + ".", 0), 0u)
+        << u.release;
     EXPECT_GT(std::atoi(info.majorversion), 0);
 }
 

@@ -39,10 +39,60 @@ TEST(Machine, Names) {
     EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
+// Points the machine's files at a fixture tree for one test.
+class SystemRootGuard {
+  public:
+    explicit SystemRootGuard(const std::string& root) { SetSystemRoot(root); }
+    ~SystemRootGuard() { SetSystemRoot(""); }
+    SystemRootGuard(const SystemRootGuard&) = delete;
+    SystemRootGuard& operator=(const SystemRootGuard&) = delete;
+};
+
+TEST(Machine, CpuListCounts) {
+    struct Case {
+        const char* list;
+        DWORD count;
+    } cases[] = {
+        {"0\n", 1},
+        {"0-7\n", 8},
+        {"0-3,8,10-11\n", 7},
+        {"2-2", 1},
+        {"", 0},
+        {"\n", 0},
+        {"3-1\n", 0},
+        {"0-\n", 0},
+        {"-3\n", 0},
+        {"0,,1\n", 0},
+        {"0-3,\n", 0},
+        {"0 1\n", 0},
+        {"x\n", 0},
+        {"0-99999999999999999999\n", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CountCpuList(c.list), c.count) << c.list;
+}
+
+// The kernel's list of online cpus wins over /proc/cpuinfo, which counts
+// when the list is missing; a machine with neither has one processor.
 TEST(Machine, ProcessorCount) {
-    SYSTEM_INFO info{};
-    GetSystemInfo(&info);
-    EXPECT_EQ(info.dwNumberOfProcessors, static_cast<DWORD>(sysconf(_SC_NPROCESSORS_ONLN)));
+    struct Case {
+        const char* root;
+        DWORD count;
+    } cases[] = {
+        {"online", 5},
+        {"cpuinfo-only", 3},
+        {"none", 1},
+    };
+    for (const Case& c : cases) {
+        SystemRootGuard root(std::string(KV_SOURCE_DIR) + "/tests/platform/win/fixtures/machine/" +
+                             c.root);
+        SYSTEM_INFO info{};
+        GetSystemInfo(&info);
+        EXPECT_EQ(info.dwNumberOfProcessors, c.count) << c.root;
+    }
+    SYSTEM_INFO real{};
+    GetSystemInfo(&real);
+    EXPECT_GE(real.dwNumberOfProcessors, 1u);
 }
 
 TEST(Machine, DistributionNameFromOsRelease) {
