@@ -2,10 +2,7 @@
 // windows in their fixed order, the splash screen, the message loop.
 
 #include "console/settings/consoleglobals.h"
-#include "console/ui/dlginfo.h"
-#include "console/ui/downset.h"
-#include "console/ui/mailset.h"
-#include "console/ui/runningmsg.h"
+#include "console/ui/consolewindows.h"
 #include "console/ui/splashscreen.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
@@ -24,11 +21,7 @@ int main(int argc, char** argv) {
     try {
         Application->Initialize();
         Application->SetTitle("Korvane Console");
-        Application->CreateForm(KVConsole);
-        Application->CreateForm(FormEmailSet);
-        Application->CreateForm(FormDownloadSettings);
-        Application->CreateForm(DlgInfo);
-        Application->CreateForm(RunningMsg);
+        CreateConsoleWindows(WindowOwner::Application);
         // Created after the main window, so it shows the branded texts.
         SplashScreen = new TSplashScreen(Application);
         SplashScreen->SetHeight(SplashScreen->Panel1->Height());

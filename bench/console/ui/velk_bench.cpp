@@ -2,10 +2,7 @@
 // shown main window, switching the tree's view, checking a leaf.
 
 #include "console/settings/consoleglobals.h"
-#include "console/ui/dlginfo.h"
-#include "console/ui/downset.h"
-#include "console/ui/mailset.h"
-#include "console/ui/runningmsg.h"
+#include "console/ui/consolewindows.h"
 #include "console/ui/velkmain.h"
 #include "platform/scheduler/schedconfig.h"
 #include "platform/vcl/responder.h"
@@ -69,33 +66,17 @@ void PrepareDirectory() {
     }
 }
 
-void CreateWindows() {
-    KVConsole = new TKVConsole(nullptr);
-    FormEmailSet = new TFormEmailSet(nullptr);
-    FormDownloadSettings = new TFormDownloadSettings(nullptr);
-    DlgInfo = new TDlgInfo(nullptr);
-    RunningMsg = new TRunningMsg(nullptr);
-}
-
-void DestroyWindows() {
-    delete RunningMsg;
-    delete DlgInfo;
-    delete FormDownloadSettings;
-    delete FormEmailSet;
-    delete KVConsole;
-}
-
 void StartUpToShownWindow(benchmark::State& state) {
     PrepareDirectory();
     ModalResponder responder;
     responder.Always(ModalResponder::Result(mrOk));
     for (auto _ : state) {
-        CreateWindows();
+        CreateConsoleWindows(WindowOwner::Caller);
         KVConsole->Show();
         state.PauseTiming();
         if (DataHandler.KnownProductCount() != kProducts)
             state.SkipWithError("the product list was not loaded");
-        DestroyWindows();
+        DestroyConsoleWindows();
         state.ResumeTiming();
     }
 }
@@ -105,14 +86,14 @@ void SwitchView(benchmark::State& state) {
     PrepareDirectory();
     ModalResponder responder;
     responder.Always(ModalResponder::Result(mrOk));
-    CreateWindows();
+    CreateConsoleWindows(WindowOwner::Caller);
     KVConsole->Show();
     int view = 0;
     for (auto _ : state) {
         view = (view + 1) % 4;
         KVConsole->RadioGroupViewMode->SetItemIndex(view);
     }
-    DestroyWindows();
+    DestroyConsoleWindows();
 }
 BENCHMARK(SwitchView)->Unit(benchmark::kMillisecond)->Iterations(8);
 
@@ -120,7 +101,7 @@ void CheckLeaf(benchmark::State& state) {
     PrepareDirectory();
     ModalResponder responder;
     responder.Always(ModalResponder::Result(mrOk));
-    CreateWindows();
+    CreateConsoleWindows(WindowOwner::Caller);
     KVConsole->Show();
     KVConsole->RadioGroupViewMode->SetItemIndex(0);
     TElTree* tree = KVConsole->ElTreeAvailables;
@@ -128,7 +109,7 @@ void CheckLeaf(benchmark::State& state) {
     TElTreeItem* leaf = tree->Items()->Item(tree->Items()->Count() - 1);
     for (auto _ : state)
         tree->UserClickCheckBox(leaf);
-    DestroyWindows();
+    DestroyConsoleWindows();
 }
 BENCHMARK(CheckLeaf)->Unit(benchmark::kMillisecond)->Iterations(200);
 

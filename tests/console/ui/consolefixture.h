@@ -5,6 +5,7 @@
 // includes this header once.
 
 #include "console/settings/consoleglobals.h"
+#include "console/ui/consolewindows.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/downset.h"
 #include "console/ui/mailset.h"
@@ -142,25 +143,10 @@ class ConsoleTest : public ::testing::Test {
         arguments = std::move(args);
         ConsoleArgc = static_cast<int>(arguments.size());
         ConsoleArgv = arguments.data();
-        KVConsole = new TKVConsole(nullptr);
-        FormEmailSet = new TFormEmailSet(nullptr);
-        FormDownloadSettings = new TFormDownloadSettings(nullptr);
-        DlgInfo = new TDlgInfo(nullptr);
-        RunningMsg = new TRunningMsg(nullptr);
+        CreateConsoleWindows(WindowOwner::Caller);
     }
 
-    void DestroyWindows() {
-        delete RunningMsg;
-        delete DlgInfo;
-        delete FormDownloadSettings;
-        delete FormEmailSet;
-        delete KVConsole;
-        RunningMsg = nullptr;
-        DlgInfo = nullptr;
-        FormDownloadSettings = nullptr;
-        FormEmailSet = nullptr;
-        KVConsole = nullptr;
-    }
+    void DestroyWindows() { DestroyConsoleWindows(); }
 
     std::string file(const std::string& name) const { return dir + "/" + name; }
 
