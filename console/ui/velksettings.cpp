@@ -6,6 +6,7 @@
 #include "console/ui/numbertext.h"
 #include "console/ui/velkglobals.h"
 #include "console/ui/velkmain.h"
+#include "platform/vcl/handlerguard.h"
 
 #include <cstring>
 
@@ -282,10 +283,10 @@ void TKVConsole::LoadSchedule(kvdatahandler& store, TDateTime fallback) {
         enabled, type, hour, minute, day, month, year, dayFlags, weekDay, monthDay, user, password);
 
     CheckBoxEnableSched->SetEnabled(SchedulerAvailable == 1);
-    TNotifyEvent handler = CheckBoxEnableSched->OnClick;
-    CheckBoxEnableSched->OnClick = nullptr;
-    CheckBoxEnableSched->SetChecked(SchedulerAvailable == 1 && enabled != 0);
-    CheckBoxEnableSched->OnClick = handler;
+    {
+        DetachedHandler detached(CheckBoxEnableSched->OnClick);
+        CheckBoxEnableSched->SetChecked(SchedulerAvailable == 1 && enabled != 0);
+    }
     RadioGroupSchedType->SetItemIndex(IndexOrNone(type, RadioGroupSchedType->Items()->Count()));
 
     String account = LowerAscii(user);
