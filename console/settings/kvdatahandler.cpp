@@ -205,6 +205,23 @@ void kvdatahandler::SetSchedule(unsigned char enabled,
     SetText(params.runaspassword, password);
 }
 
+StoredSchedule kvdatahandler::Schedule() const {
+    StoredSchedule s;
+    s.enabled = params.schedenabled;
+    s.type = params.schedtype;
+    s.hour = params.schedhour;
+    s.minute = params.schedminute;
+    s.day = params.schedday;
+    s.month = params.schedmonth;
+    s.year = params.schedyear;
+    std::copy(params.scheddays, params.scheddays + 7, s.dayFlags);
+    s.weekDay = params.schedweekday;
+    s.monthDay = params.schedmonthday;
+    s.user = params.runasuser;
+    s.password = params.runaspassword;
+    return s;
+}
+
 void kvdatahandler::GetSchedule(unsigned char& enabled,
                                 int& type,
                                 int& hour,
@@ -217,18 +234,19 @@ void kvdatahandler::GetSchedule(unsigned char& enabled,
                                 int& monthDay,
                                 char* user,
                                 char* password) const {
-    enabled = params.schedenabled;
-    type = params.schedtype;
-    hour = params.schedhour;
-    minute = params.schedminute;
-    day = params.schedday;
-    month = params.schedmonth;
-    year = params.schedyear;
-    std::copy(params.scheddays, params.scheddays + 7, dayFlags);
-    weekDay = params.schedweekday;
-    monthDay = params.schedmonthday;
-    GetText(user, params.runasuser);
-    GetText(password, params.runaspassword);
+    StoredSchedule s = Schedule();
+    enabled = s.enabled;
+    type = s.type;
+    hour = s.hour;
+    minute = s.minute;
+    day = s.day;
+    month = s.month;
+    year = s.year;
+    std::copy(s.dayFlags, s.dayFlags + 7, dayFlags);
+    weekDay = s.weekDay;
+    monthDay = s.monthDay;
+    GetText(user, s.user.c_str());
+    GetText(password, s.password.c_str());
 }
 
 void kvdatahandler::SetViewMode(int mode) {

@@ -6,6 +6,7 @@
 
 #include "console/settings/kvparameters.h"
 #include "console/settings/prodinfo.h"
+#include "console/settings/storedschedule.h"
 
 class kvdatahandler {
   public:
@@ -63,6 +64,8 @@ class kvdatahandler {
                      int monthDay,
                      const char* user,
                      const char* password);
+    StoredSchedule Schedule() const;
+    // Schedule's fields in the places given.
     void GetSchedule(unsigned char& enabled,
                      int& type,
                      int& hour,

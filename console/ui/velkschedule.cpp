@@ -23,26 +23,6 @@ void EnableChildren(TWinControl* parent, bool enabled) {
         parent->Controls(i)->SetEnabled(enabled);
 }
 
-StoredSchedule ReadSchedule() {
-    StoredSchedule s;
-    char user[1024], password[1024];
-    DataHandler.GetSchedule(s.enabled,
-                            s.type,
-                            s.hour,
-                            s.minute,
-                            s.day,
-                            s.month,
-                            s.year,
-                            s.dayFlags,
-                            s.weekDay,
-                            s.monthDay,
-                            user,
-                            password);
-    s.user = user;
-    s.password = password;
-    return s;
-}
-
 // Whether the scheduler lists the work item, its name compared exactly.
 bool WorkItemListed() {
     IEnumWorkItems* enumerator = nullptr;
@@ -125,7 +105,7 @@ void TKVConsole::RadioButtonOtherClick(TObject*) {
 // The schedule is checked whole before the working work item is deleted:
 // one that cannot be saved leaves the old one in place.
 int TKVConsole::ApplySchedule() {
-    StoredSchedule schedule = ReadSchedule();
+    StoredSchedule schedule = DataHandler.Schedule();
     bool reachable = false;
     if (StartSchedulerService() != 0) {
         CheckBoxEnableSched->SetChecked(false);

@@ -275,34 +275,30 @@ void TKVConsole::LoadDateFilter(kvdatahandler& store, TDateTime fallback) {
 }
 
 void TKVConsole::LoadSchedule(kvdatahandler& store, TDateTime fallback) {
-    unsigned char enabled = 0;
-    int type, hour, minute, day, month, year, weekDay, monthDay;
-    int dayFlags[7];
-    char user[1024], password[1024];
-    store.GetSchedule(
-        enabled, type, hour, minute, day, month, year, dayFlags, weekDay, monthDay, user, password);
+    StoredSchedule s = store.Schedule();
 
     CheckBoxEnableSched->SetEnabled(SchedulerAvailable == 1);
     {
         DetachedHandler detached(CheckBoxEnableSched->OnClick);
-        CheckBoxEnableSched->SetChecked(SchedulerAvailable == 1 && enabled != 0);
+        CheckBoxEnableSched->SetChecked(SchedulerAvailable == 1 && s.enabled != 0);
     }
-    RadioGroupSchedType->SetItemIndex(IndexOrNone(type, RadioGroupSchedType->Items()->Count()));
+    RadioGroupSchedType->SetItemIndex(IndexOrNone(s.type, RadioGroupSchedType->Items()->Count()));
 
-    String account = LowerAscii(user);
+    String account = LowerAscii(s.user.c_str());
     if (account == "localsys") {
         RadioButtonLocalSys->SetChecked(true);
         EditUser->SetText("");
         EditPassword->SetText("");
     } else {
         RadioButtonOther->SetChecked(true);
-        EditUser->SetText(user); // account names are case-sensitive here
-        EditPassword->SetText(password);
+        EditUser->SetText(s.user); // account names are case-sensitive here
+        EditPassword->SetText(s.password);
     }
     EnableScheduleControls();
 
     TDateTime time, date;
-    if (!TryEncodeTime(hour, minute, 0, 0, time) || !TryEncodeDate(year, month, day, date)) {
+    if (!TryEncodeTime(s.hour, s.minute, 0, 0, time) ||
+        !TryEncodeDate(s.year, s.month, s.day, date)) {
         time = fallback;
         date = fallback;
     }
@@ -311,9 +307,9 @@ void TKVConsole::LoadSchedule(kvdatahandler& store, TDateTime fallback) {
     DailyTime->SetDateTime(time);
     std::array<TCheckBox*, 7> dayBoxes = DayBoxes();
     for (int i = 0; i < 7; ++i)
-        dayBoxes[i]->SetChecked(dayFlags[i] == 1);
+        dayBoxes[i]->SetChecked(s.dayFlags[i] == 1);
     WeeklyTime->SetDateTime(time);
-    ComboBoxDOW->SetItemIndex(IndexOrNone(weekDay, ComboBoxDOW->Items()->Count()));
+    ComboBoxDOW->SetItemIndex(IndexOrNone(s.weekDay, ComboBoxDOW->Items()->Count()));
     MonthlyTime->SetDateTime(time);
-    EditDOM->SetText(IntToStr(monthDay));
+    EditDOM->SetText(IntToStr(s.monthDay));
 }

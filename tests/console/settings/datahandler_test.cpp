@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,11 +84,21 @@ TEST(Accessors, FlagsAreNormalisedWhereTheStoreSaysSo) {
         enabled, type, hour, minute, day, month, year, gotDays, weekDay, monthDay, user, password);
     EXPECT_EQ(5, type);
     EXPECT_EQ(6, weekDay);
+    EXPECT_EQ(store->Schedule().user, std::string(user));
+    EXPECT_EQ(store->Schedule().password, "pw");
     store->SetSchedule(1, -1, 0, 0, 1, 1, 2000, days, -2, 1, "", "");
     store->GetSchedule(
         enabled, type, hour, minute, day, month, year, gotDays, weekDay, monthDay, user, password);
     EXPECT_EQ(-1, type);
     EXPECT_EQ(-2, weekDay);
+    // The record holds the same values as the places.
+    StoredSchedule record = store->Schedule();
+    EXPECT_EQ(record.type, -1);
+    EXPECT_EQ(record.weekDay, -2);
+    EXPECT_EQ(std::vector<int>(record.dayFlags, record.dayFlags + 7),
+              std::vector<int>(gotDays, gotDays + 7));
+    EXPECT_EQ(record.enabled, enabled);
+    EXPECT_EQ(record.year, 2000);
 }
 
 TEST(Accessors, DestinationsKeepTheirTextsButCountRules) {
@@ -170,16 +181,13 @@ TEST(DefaultSettings, SetsTheDefaultsAndLeavesTheRest) {
     EXPECT_STREQ("/opt/korvane", a);
     EXPECT_EQ('c', drive);
 
-    unsigned char enabled = 9;
-    int sType, hour, minute, day, month, year, weekDay, monthDay, days[7];
-    store->GetSchedule(
-        enabled, sType, hour, minute, day, month, year, days, weekDay, monthDay, a, b);
-    EXPECT_EQ(0, enabled);
-    EXPECT_EQ(21, hour);
-    EXPECT_EQ(30, minute);
-    EXPECT_EQ(2005, year);
-    EXPECT_EQ(1, monthDay);
-    EXPECT_STREQ("localsys", a);
+    StoredSchedule schedule = store->Schedule();
+    EXPECT_EQ(0, schedule.enabled);
+    EXPECT_EQ(21, schedule.hour);
+    EXPECT_EQ(30, schedule.minute);
+    EXPECT_EQ(2005, schedule.year);
+    EXPECT_EQ(1, schedule.monthDay);
+    EXPECT_EQ("localsys", schedule.user);
 
     unsigned char sinceOn = 0, untilOn = 9;
     int d1, m1, y1, d2, m2, y2;

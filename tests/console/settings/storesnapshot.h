@@ -46,13 +46,13 @@ inline std::string Snapshot(const kvdatahandler& s) {
         o << d[k] << ",";
     s.GetDownloadDir(a, i);
     o << "\ndownload=" << char(i) << " " << a << "\n";
-    int type, hour, minute, day, month, year, days[7], weekDay, monthDay;
-    s.GetSchedule(byte, type, hour, minute, day, month, year, days, weekDay, monthDay, a, b);
-    o << "schedule=" << int(byte) << " " << type << " " << hour << ":" << minute << " " << day
-      << "." << month << "." << year << " days=";
+    StoredSchedule t = s.Schedule();
+    o << "schedule=" << int(t.enabled) << " " << t.type << " " << t.hour << ":" << t.minute << " "
+      << t.day << "." << t.month << "." << t.year << " days=";
     for (int k = 0; k < 7; ++k)
-        o << days[k];
-    o << " week=" << weekDay << " month=" << monthDay << " as=" << a << " pw=" << b << "\n";
+        o << t.dayFlags[k];
+    o << " week=" << t.weekDay << " month=" << t.monthDay << " as=" << t.user
+      << " pw=" << t.password << "\n";
     o << "view=" << s.GetViewMode() << " old=" << s.GetOldPatches() << "\n";
     return o.str();
 }

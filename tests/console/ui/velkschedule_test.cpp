@@ -279,21 +279,8 @@ TEST_F(VelkScheduleTest, TheRunAsAccountKeepsItsCase) {
         DataHandler.SetSchedule(1, 3, 6, 30, 16, 12, 2026, days, 0, 1, typed, "pw");
         w->LoadFromSettings(DataHandler);
         w->SaveToSettings(DataHandler);
-        StoredSchedule stored;
-        char user[1024], password[1024];
-        DataHandler.GetSchedule(stored.enabled,
-                                stored.type,
-                                stored.hour,
-                                stored.minute,
-                                stored.day,
-                                stored.month,
-                                stored.year,
-                                stored.dayFlags,
-                                stored.weekDay,
-                                stored.monthDay,
-                                user,
-                                password);
-        EXPECT_EQ(std::string(user), std::string(typed) == "hAcron" ? "hAcron" : "localsys");
+        EXPECT_EQ(DataHandler.Schedule().user,
+                  std::string(typed) == "hAcron" ? "hAcron" : "localsys");
         EXPECT_EQ(w->RadioButtonOther->Checked(), std::string(typed) == "hAcron");
     }
 }

@@ -12,32 +12,7 @@
 
 namespace {
 
-struct Schedule {
-    unsigned char enabled = 0;
-    int type = 0, hour = 0, minute = 0, day = 0, month = 0, year = 0;
-    int days[7] = {};
-    int weekDay = 0, monthDay = 0;
-    char user[1024] = {}, password[1024] = {};
-};
-
-Schedule StoredSchedule() {
-    Schedule s;
-    DataHandler.GetSchedule(s.enabled,
-                            s.type,
-                            s.hour,
-                            s.minute,
-                            s.day,
-                            s.month,
-                            s.year,
-                            s.days,
-                            s.weekDay,
-                            s.monthDay,
-                            s.user,
-                            s.password);
-    return s;
-}
-
-void StoreSchedule(const Schedule& s) {
+void StoreSchedule(const StoredSchedule& s) {
     DataHandler.SetSchedule(s.enabled,
                             static_cast<signed char>(s.type),
                             s.hour,
@@ -45,11 +20,11 @@ void StoreSchedule(const Schedule& s) {
                             s.day,
                             s.month,
                             s.year,
-                            s.days,
+                            s.dayFlags,
                             static_cast<signed char>(s.weekDay),
                             s.monthDay,
-                            s.user,
-                            s.password);
+                            s.user.c_str(),
+                            s.password.c_str());
 }
 
 struct Filter {
@@ -118,7 +93,7 @@ TEST_F(VelkSettingsTest, DefaultsShowAsTheAdministratorExpects) {
 
 TEST_F(VelkSettingsTest, InvalidDatesFallBackToTheTimeOfDay) {
     DataHandler.SetDateFilter(1, 31, 2, 2026, 1, 1, 3, 2026);
-    Schedule s = StoredSchedule();
+    StoredSchedule s = DataHandler.Schedule();
     s.hour = 24;
     StoreSchedule(s);
     RoundTrip();
@@ -128,7 +103,7 @@ TEST_F(VelkSettingsTest, InvalidDatesFallBackToTheTimeOfDay) {
     Filter f = StoredFilter();
     EXPECT_EQ(std::vector<int>({f.sd, f.sm, f.sy, f.ud, f.um, f.uy}),
               std::vector<int>({30, 12, 1899, 30, 12, 1899}));
-    Schedule saved = StoredSchedule();
+    StoredSchedule saved = DataHandler.Schedule();
     EXPECT_EQ(std::vector<int>({saved.day, saved.month, saved.year}),
               std::vector<int>({30, 12, 1899}));
     EXPECT_LT(saved.hour, 24);
@@ -167,16 +142,16 @@ TEST_F(VelkSettingsTest, AccountAndActionsRoundTrips) {
         {"localsys", false, "", "localsys", ""},
     };
     for (const auto& c : cases) {
-        Schedule s = StoredSchedule();
-        std::strcpy(s.user, c.stored);
-        std::strcpy(s.password, "secret");
+        StoredSchedule s = DataHandler.Schedule();
+        s.user = c.stored;
+        s.password = "secret";
         StoreSchedule(s);
         RoundTrip();
         EXPECT_EQ(w->RadioButtonOther->Checked(), c.other) << c.stored;
         EXPECT_EQ(w->EditUser->Text(), c.shown) << c.stored;
-        Schedule saved = StoredSchedule();
-        EXPECT_STREQ(saved.user, c.saved);
-        EXPECT_STREQ(saved.password, c.savedPassword);
+        StoredSchedule saved = DataHandler.Schedule();
+        EXPECT_EQ(saved.user, c.saved);
+        EXPECT_EQ(saved.password, c.savedPassword);
     }
     int codes[2] = {ActionDownload, ActionMail};
     DataHandler.SetActions(2, codes);
@@ -212,7 +187,7 @@ TEST_F(VelkSettingsTest, ScheduleTypesSaveTheirOwnValues) {
         w->EditDOM->SetText(c.dom);
         w->ComboBoxDOW->SetItemIndex(c.weekIndex);
         w->SaveToSettings(DataHandler);
-        Schedule s = StoredSchedule();
+        StoredSchedule s = DataHandler.Schedule();
         EXPECT_EQ(s.type, c.type);
         EXPECT_EQ(s.monthDay, c.monthDay) << c.dom;
         EXPECT_EQ(s.weekDay, c.weekDay) << c.dom;
@@ -225,14 +200,15 @@ TEST_F(VelkSettingsTest, ScheduleTypesSaveTheirOwnValues) {
     w->CheckBoxSunday->SetChecked(true);
     w->DailyTime->SetDateTime(EncodeTime(6, 30, 15, 0));
     w->SaveToSettings(DataHandler);
-    Schedule s = StoredSchedule();
-    EXPECT_EQ(std::vector<int>(s.days, s.days + 7), std::vector<int>({1, 0, 0, 0, 0, 0, 1}));
+    StoredSchedule s = DataHandler.Schedule();
+    EXPECT_EQ(std::vector<int>(s.dayFlags, s.dayFlags + 7),
+              std::vector<int>({1, 0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(s.hour, 6);
     EXPECT_EQ(s.minute, 30);
 }
 
 TEST_F(VelkSettingsTest, SchedulingUnavailableKeepsTheBoxOff) {
-    Schedule s = StoredSchedule();
+    StoredSchedule s = DataHandler.Schedule();
     s.enabled = 1;
     StoreSchedule(s);
     SchedulerAvailable = 0;
@@ -240,7 +216,7 @@ TEST_F(VelkSettingsTest, SchedulingUnavailableKeepsTheBoxOff) {
     EXPECT_FALSE(w->CheckBoxEnableSched->Enabled());
     EXPECT_FALSE(w->CheckBoxEnableSched->Checked());
     EXPECT_FALSE(w->RadioGroupSchedType->Enabled());
-    EXPECT_EQ(StoredSchedule().enabled, 0);
+    EXPECT_EQ(DataHandler.Schedule().enabled, 0);
     SchedulerAvailable = 1;
     s.enabled = 1;
     StoreSchedule(s);
@@ -505,8 +481,8 @@ TEST_F(VelkSettingsTest, OverlongPastesAreCutToWhatTheStoreKeeps) {
              DataHandler.GetSmtpAuth(number, u, text);
              return std::string(text);
          }},
-        {w->EditUser, [] { return std::string(StoredSchedule().user); }},
-        {w->EditPassword, [] { return std::string(StoredSchedule().password); }},
+        {w->EditUser, [] { return DataHandler.Schedule().user; }},
+        {w->EditPassword, [] { return DataHandler.Schedule().password; }},
     };
     w->Show();
     w->RadioButtonSMTPAuthLogin->SetChecked(true);

@@ -42,15 +42,11 @@ TEST_F(VelkStartTest, FirstStartWritesDefaultsAndReportsAllFourFailures) {
     reread.GetDownloadDir(directory, drive);
     EXPECT_EQ(std::string(directory), fs::current_path().string());
     EXPECT_EQ(drive, 'c');
-    char user[1024], password[1024];
-    unsigned char enabled;
-    int type, hour, minute, day, month, year, days[7], weekDay, monthDay;
-    reread.GetSchedule(
-        enabled, type, hour, minute, day, month, year, days, weekDay, monthDay, user, password);
-    EXPECT_EQ(std::string(user), "localsys");
+    StoredSchedule schedule = reread.Schedule();
+    EXPECT_EQ(schedule.user, "localsys");
     Word y, m, d;
     DecodeDate(Now(), y, m, d);
-    EXPECT_EQ(year, y);
+    EXPECT_EQ(schedule.year, y);
     EXPECT_EQ(KVConsole->Console->ActivePageIndex(), 0);
 }
 
