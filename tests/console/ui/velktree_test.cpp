@@ -3,6 +3,15 @@
 
 #include "consolefixture.h"
 
+#include "platform/vcl/qtbridge.h"
+
+#include <QFont>
+#include <QImage>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
+#include <map>
+
 namespace {
 
 // id, company, name, version, type, language, OS, OS version
@@ -157,10 +166,97 @@ TEST_F(VelkTreeTest, ViewOutsideTheItemsLeavesTheTree) {
     EXPECT_EQ(Shape(), before);
 }
 
+// The tree as its view paints it: the check box of an item (none for a
+// group), its face, and where the check box lies in the window's picture.
+class PaintedTree {
+  public:
+    explicit PaintedTree(TElTree* tree) : view(qobject_cast<QTreeView*>(WidgetOf(tree))) {}
+
+    QModelIndex IndexOf(const TElTreeItem* item) const {
+        if (!item->Parent())
+            return view->model()->index(item->Index(), 0);
+        return view->model()->index(item->Index(), 0, IndexOf(item->Parent()));
+    }
+    // Qt::Checked, Qt::Unchecked or Qt::PartiallyChecked; -1 without a box.
+    int CheckState(const TElTreeItem* item) const {
+        QVariant state = IndexOf(item).data(Qt::CheckStateRole);
+        return state.isValid() ? state.toInt() : -1;
+    }
+    bool Bold(const TElTreeItem* item) const {
+        QVariant font = IndexOf(item).data(Qt::FontRole);
+        return font.isValid() && font.value<QFont>().bold();
+    }
+    // The item's check box in the picture of the form whose client is client:
+    // the picture holds the client inside the frame it drew around it.
+    QRect CheckBoxIn(const QImage& picture, QWidget* client, const TElTreeItem* item) const {
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = view->visualRect(IndexOf(item));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        QRect box =
+            view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        int frame = (picture.width() - client->width()) / 2;
+        QPoint origin(frame, picture.height() - client->height() - frame);
+        return box.translated(view->viewport()->mapTo(client, QPoint()) + origin);
+    }
+
+    QTreeView* view;
+};
+
 TEST_F(VelkTreeTest, PictureOfTheCheckedTree) {
     tree->UserClickCheckBox(Find("Italian"));
+    // Every leaf in the picture, checked or not.
+    for (int i = 0; i < tree->Items()->RootCount(); ++i)
+        tree->Items()->RootItem(i)->Expand(true);
     w->Console->SetActivePageIndex(2);
-    EXPECT_TRUE(SaveFormAsPng(*w, PicturePath("main-products-checked")));
+    std::string path = PicturePath("main-products-checked");
+    ASSERT_TRUE(SaveFormAsPng(*w, path));
+
+    // Groups have no check box; the Web Servers groups, whose leaves are
+    // partly checked, are bold with their checked leaf; the rest is plain.
+    struct Painted {
+        int check;
+        bool bold;
+    };
+    const std::map<std::string, Painted> expected = {
+        {"Odd Type", {-1, false}},
+        {"Acme-Mailer-7-FreeBSD-13", {-1, false}},
+        {"de", {Qt::Unchecked, false}},
+        {"Mail Servers", {-1, false}},
+        {"English", {Qt::Unchecked, false}},
+        {"Web Servers", {-1, true}},
+        {"Apache-httpd-2.4-Linux-6.1", {-1, true}},
+        {"English(US)", {Qt::Unchecked, false}},
+        {"Italian", {Qt::Checked, true}},
+    };
+    PaintedTree painted(tree);
+    ASSERT_NE(painted.view, nullptr);
+    ASSERT_EQ(tree->Items()->Count(), 10);
+    for (int i = 0; i < tree->Items()->Count(); ++i) {
+        TElTreeItem* item = tree->Items()->Item(i);
+        ASSERT_EQ(expected.count(item->Text()), 1u) << item->Text();
+        const Painted& want = expected.at(item->Text());
+        EXPECT_EQ(painted.CheckState(item), want.check) << item->Text();
+        EXPECT_EQ(painted.Bold(item), want.bold) << item->Text();
+        EXPECT_TRUE(painted.view->isExpanded(painted.IndexOf(item)) || item->Count() == 0)
+            << item->Text();
+    }
+
+    // In the picture the checked box shows its mark: it differs from the
+    // unchecked boxes, which look alike.
+    QImage picture(Q(path));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_FALSE(painted.view->selectionModel()->hasSelection());
+    auto box = [&](const char* text) {
+        QRect where = painted.CheckBoxIn(picture, WidgetOf(w), Find(text));
+        EXPECT_TRUE(picture.rect().contains(where)) << text;
+        return picture.copy(where);
+    };
+    QImage unchecked = box("English(US)");
+    ASSERT_FALSE(unchecked.isNull());
+    EXPECT_EQ(box("de"), unchecked);
+    EXPECT_EQ(box("English"), unchecked);
+    EXPECT_NE(box("Italian"), unchecked);
 }
 
 } // namespace
