@@ -8,6 +8,7 @@
 #include "platform/vcl/qtbridge.h"
 
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -56,37 +57,84 @@ class VelkRunTest : public ConsoleTest {
         bool pictured = false;
     };
 
+    // Lets the stand-in agent pass each step only once the running panel
+    // shows it, so every step is seen on the panel however loaded the
+    // machine is: one sample a step, lines shown and bar position.
+    struct StepFollower {
+        StepFollower(TKVConsole* w, const std::string& dir) : timer(nullptr) {
+            gate = dir + "/step-gate";
+            progress = dir + "/lastop.log";
+            setenv("KV_AGENT_STEP_GATE", gate.c_str(), 1);
+            timer.SetInterval(5);
+            timer.OnTimer = [this, w](TObject*) { Look(w); };
+        }
+        ~StepFollower() { unsetenv("KV_AGENT_STEP_GATE"); }
+
+        void Look(TKVConsole* w) {
+            int written = LinesWritten();
+            int shown = w->Memo1->Lines()->Count();
+            if (!w->PanelRunning->Visible() || written <= passed || shown < written)
+                return;
+            seen.emplace_back(shown, w->ProgressBar1->Position());
+            if (picture.empty() && shown >= 3) {
+                picture = PicturePath("main-running");
+                SaveFormAsPng(*w, picture);
+            }
+            passed = written;
+            WriteFile(gate, "");
+        }
+
+        int LinesWritten() const {
+            std::string text = ReadFile(progress);
+            return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        }
+
+        TTimer timer;
+        std::string gate;
+        std::string progress;
+        int passed = 0;
+        std::vector<std::pair<int, int>> seen;
+        std::string picture;
+    };
+
     TKVConsole* w = nullptr;
 };
 
 TEST_F(VelkRunTest, RunNowThroughTheJobChainShowsTheReport) {
-    setenv("KV_AGENT_PAUSE_MS", "40", 1);
     Start();
     setenv("KV_AGENT_ARGS", file("agent-args").c_str(), 1);
     MessageLog log;
-    Sampler sampler(w);
+    StepFollower follower(w, dir);
     std::string settings = ReadFile(file("kv.txt"));
     w->EditUsername->SetText("someone");
     w->BitBtnRunNow->Click();
-    unsetenv("KV_AGENT_PAUSE_MS");
     EXPECT_TRUE(log.messages.empty());
     EXPECT_EQ(w->Console->ActivePageIndex(), 4);
     EXPECT_FALSE(w->PanelRunning->Visible());
     EXPECT_TRUE(w->CloseItemEnabled());
     EXPECT_EQ(w->ProgressBar1->Position(), 17);
-    EXPECT_TRUE(sampler.pictured);
     for (std::string name : {"agent.bat", "scriptdata", "handledprods.txt", "report.html"})
         EXPECT_TRUE(fs::exists(file(name))) << name;
     EXPECT_EQ(ReadFile(file("kv.txt")), settings) << "Run Now writes no settings file";
     unsetenv("KV_AGENT_ARGS");
     EXPECT_NE(ReadFile(file("agent-args")).find("userid=someone&"), std::string::npos)
         << "the agent ran the command line written from the pages";
-    ASSERT_GT(w->Memo1->Lines()->Count(), 3);
+    int lines = w->Memo1->Lines()->Count();
+    ASSERT_GT(lines, 3);
     EXPECT_EQ(w->Memo1->Lines()->Strings(0).find(" | "), 25u);
     EXPECT_NE(w->CppWebBrowser1->LocationURL().find("report.html"), std::string::npos);
-    // The bar only ever moves forward.
-    for (size_t i = 1; i < sampler.seen.size(); ++i)
-        EXPECT_GE(sampler.seen[i].second, sampler.seen[i - 1].second);
+    // The panel showed every step as it came, the bar moving forward with
+    // each, up to the last step before the panel closed.
+    ASSERT_EQ(follower.seen.size(), static_cast<size_t>(lines));
+    for (size_t i = 0; i < follower.seen.size(); ++i) {
+        EXPECT_EQ(follower.seen[i].first, static_cast<int>(i) + 1);
+        if (i > 0) {
+            EXPECT_GT(follower.seen[i].second, follower.seen[i - 1].second) << i;
+        }
+    }
+    EXPECT_EQ(follower.seen.front().second, 1);
+    EXPECT_EQ(follower.seen.back().second, 17);
+    EXPECT_FALSE(follower.picture.empty()) << "the running panel was pictured";
     SaveFormAsPng(*w, PicturePath("main-report-after-run"));
 }
 
