@@ -4,13 +4,12 @@
 #include "console/settings/installationkey.h"
 #include "console/settings/jobfiles.h"
 #include "platform/win/childrun.h"
+#include "tempdir.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,13 +17,11 @@
 namespace {
 
 struct ChainDir {
-    std::string path;
+    TempDir dir{"kvbench"};
+    std::string path = dir.Path(); // real: the installation key depends on it
     std::string agentLine;
 
     ChainDir() {
-        char pattern[] = "/tmp/kvbenchXXXXXX";
-        char real[PATH_MAX];
-        path = realpath(mkdtemp(pattern), real);
         for (const char* program : {"cmd", "tiskel", "korvane"})
             symlink((std::string(KV_PROG_DIR) + "/" + program).c_str(),
                     (path + "/" + program).c_str());
@@ -40,7 +37,6 @@ struct ChainDir {
         WriteJobFiles("agent.bat", "scriptdata", "tiskel", store, key, service);
         agentLine = path + "/" + BuildAgentCommandLine(store, service);
     }
-    ~ChainDir() { std::filesystem::remove_all(path); }
 };
 
 ChainDir& Dir() {

@@ -20,7 +20,7 @@ class FtpTest : public ::testing::Test {
     void SetUp() override {
         for (int i = 0; i < 20000; ++i)
             document += "line " + std::to_string(i) + "\r\n";
-        WriteFile(root.File("Notes.TXT"), document);
+        WriteWholeFile(root.File("Notes.TXT"), document);
         server.reset(new FtpPeer(root.Path(), "bob", "S3cret"));
     }
     std::string Url(const std::string& path) const {
@@ -44,13 +44,13 @@ TEST_F(FtpTest, RetrievesTheFileInPortAndPassiveMode) {
     std::string commands;
     for (const auto& c : cases) {
         TempDir work;
-        WriteFile(work.File("Notes.TXT"), "older version");
+        WriteWholeFile(work.File("Notes.TXT"), "older version");
         std::vector<std::string> args{Url("/Notes.TXT")};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         FendleRun run = RunFendle(work.Path(), args);
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(run.out, "\nFTP Download of Notes.TXT : ##########");
-        EXPECT_EQ(ReadFile(work.File("Notes.TXT")), document);
+        EXPECT_EQ(ReadWholeFile(work.File("Notes.TXT")), document);
         EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"Notes.TXT"});
         commands += c.commands;
         EXPECT_EQ(server->Commands(), commands);
@@ -58,25 +58,25 @@ TEST_F(FtpTest, RetrievesTheFileInPortAndPassiveMode) {
 }
 
 TEST_F(FtpTest, AFailedRetrievalLeavesTheOlderFileAndDropsTheConnection) {
-    WriteFile(dir.File("gone.txt"), "older version");
+    WriteWholeFile(dir.File("gone.txt"), "older version");
     FendleRun run = RunFendle(dir.Path(), {Url("/gone.txt")});
     EXPECT_EQ(run.status, 105);
     EXPECT_EQ(run.out, "\nFTP Download of gone.txt : Error getting FTP file\n\t");
     EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"gone.txt"});
-    EXPECT_EQ(ReadFile(dir.File("gone.txt")), "older version");
+    EXPECT_EQ(ReadWholeFile(dir.File("gone.txt")), "older version");
     EXPECT_EQ(server->Commands().find("QUIT"), std::string::npos);
 }
 
 TEST_F(FtpTest, ATransferCutHalfwayLeavesTheOlderFileAndDropsTheConnection) {
-    WriteFile(root.File("notes.cut"), document);
+    WriteWholeFile(root.File("notes.cut"), document);
     for (const char* mode : {"-pasv", "-v"}) { // "-v" is ignored: port mode
         TempDir work;
-        WriteFile(work.File("notes.cut"), "older version");
+        WriteWholeFile(work.File("notes.cut"), "older version");
         FendleRun run = RunFendle(work.Path(), {Url("/notes.cut"), mode});
         EXPECT_EQ(run.status, 105) << mode;
         EXPECT_EQ(run.out, "\nFTP Download of notes.cut : Error getting FTP file\n\t");
         EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"notes.cut"});
-        EXPECT_TRUE(ReadFile(work.File("notes.cut")) == "older version")
+        EXPECT_TRUE(ReadWholeFile(work.File("notes.cut")) == "older version")
             << "the cut transfer took the place of the older file";
     }
     EXPECT_EQ(server->Commands().find("QUIT"), std::string::npos);
@@ -98,7 +98,8 @@ TEST_F(FtpTest, AProxyAddressEndsWith101BeforeAnyConnection) {
 
 TEST(Ftp, NoServerEndsWith102) {
     TempDir dir;
-    FendleRun run = RunFendle(dir.Path(), {"ftp://127.0.0.1:" + std::to_string(FreePort()) + "/a"});
+    FendleRun run =
+        RunFendle(dir.Path(), {"ftp://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/a"});
     EXPECT_EQ(run.status, 102);
     EXPECT_EQ(run.out, " Error connecting to FTP site\n\r");
 }
@@ -134,7 +135,7 @@ TEST_F(FtpTest, TheUserAndPasswordOfTheUrlLogIn) {
     const std::string port = std::to_string(server->Port());
     FendleRun run = RunFendle(dir.Path(), {"ftp://bob:S3%63ret@127.0.0.1:" + port + "/Notes.TXT"});
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadFile(dir.File("Notes.TXT")), document);
+    EXPECT_EQ(ReadWholeFile(dir.File("Notes.TXT")), document);
     EXPECT_EQ(server->Commands().substr(0, 9), "USER bob\n");
 }
 
@@ -175,7 +176,7 @@ TEST(FtpHostile, EachWaitEndsInItsCodeAndLeavesOnlyTheOlderFile) {
         SCOPED_TRACE(c.mode);
         ScriptedFtpPeer peer(c.mode);
         TempDir work;
-        WriteFile(work.File("f.txt"), "older version");
+        WriteWholeFile(work.File("f.txt"), "older version");
         std::vector<std::string> args{"ftp://127.0.0.1:" + std::to_string(peer.Port()) + "/f.txt"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         FendleRun run = RunFendle(work.Path(), args, 20);
@@ -183,7 +184,7 @@ TEST(FtpHostile, EachWaitEndsInItsCodeAndLeavesOnlyTheOlderFile) {
         EXPECT_EQ(run.out, c.out);
         EXPECT_LT(run.seconds, 6.0);
         EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"f.txt"});
-        EXPECT_EQ(ReadFile(work.File("f.txt")), "older version");
+        EXPECT_EQ(ReadWholeFile(work.File("f.txt")), "older version");
         std::cout << "[ case ] " << c.mode << ": " << run.status << " in " << run.seconds << " s\n";
     }
     unsetenv("KV_FENDLE_TIMEOUT_MS");
@@ -195,7 +196,7 @@ TEST(FtpHostile, ARunEndedBySignalLeavesNoTemporaryFile) {
         SCOPED_TRACE(signal);
         ScriptedFtpPeer peer("stall-data");
         TempDir work;
-        WriteFile(work.File("f.txt"), "older version");
+        WriteWholeFile(work.File("f.txt"), "older version");
         FendleProcess run(work.Path(),
                           {"ftp://127.0.0.1:" + std::to_string(peer.Port()) + "/f.txt", "-pasv"});
         bool started = false;
@@ -209,7 +210,7 @@ TEST(FtpHostile, ARunEndedBySignalLeavesNoTemporaryFile) {
         FendleRun ended = run.Wait(20);
         EXPECT_EQ(ended.signal, signal);
         EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"f.txt"});
-        EXPECT_EQ(ReadFile(work.File("f.txt")), "older version");
+        EXPECT_EQ(ReadWholeFile(work.File("f.txt")), "older version");
     }
 }
 

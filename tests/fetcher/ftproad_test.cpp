@@ -80,7 +80,7 @@ TEST(RunFtpRoad, StopsAtTheFirstFailingStepWithItsMessageAndCode) {
     for (const auto& c : cases) {
         TempDir dir;
         std::string stored = dir.File("f.txt");
-        WriteFile(stored, "older");
+        WriteWholeFile(stored, "older");
         char url[] = "ftp://h:21/f.txt";
         char host[] = "h:21";
         char path[] = "/f.txt";
@@ -105,7 +105,7 @@ TEST(RunFtpRoad, StopsAtTheFirstFailingStepWithItsMessageAndCode) {
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), out);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(ReadFile(stored), c.stored) << "failing at " << c.failAt;
+        EXPECT_EQ(ReadWholeFile(stored), c.stored) << "failing at " << c.failAt;
         EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"f.txt"});
     }
 }

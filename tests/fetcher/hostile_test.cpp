@@ -224,7 +224,7 @@ TEST_F(Hostile, EachPeerEndsInItsCodeInTimeAndTheOlderFileSurvives) {
         SCOPED_TRACE(c.name);
         ScriptedPeer peer({c.answer});
         TempDir dir;
-        WriteFile(dir.File("doc.txt"), kOlder);
+        WriteWholeFile(dir.File("doc.txt"), kOlder);
         FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), c.path)}, 30);
         std::string out = WithPort(c.out, peer.Port());
         EXPECT_EQ(run.status, c.status);
@@ -236,7 +236,7 @@ TEST_F(Hostile, EachPeerEndsInItsCodeInTimeAndTheOlderFileSurvives) {
             EXPECT_EQ(run.out, out);
         }
         EXPECT_LT(run.seconds, c.maxSeconds);
-        EXPECT_TRUE(ReadFile(dir.File("doc.txt")) == c.stored)
+        EXPECT_TRUE(ReadWholeFile(dir.File("doc.txt")) == c.stored)
             << "doc.txt is not what it should be";
         EXPECT_EQ(peer.Request(1), "") << "a second request was made";
         std::cout << "[ case ] " << c.name << ": " << run.status << " in " << run.seconds << " s\n";

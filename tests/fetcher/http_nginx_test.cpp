@@ -25,13 +25,13 @@ class NginxTest : public ::testing::Test {
         mkdir(root.File("docs").c_str(), 0755);
         mkdir(root.File("zipped").c_str(), 0755);
         mkdir(root.File("secret").c_str(), 0755);
-        WriteFile(root.File("docs/Guide.PDF"), guide);
-        WriteFile(root.File("small.txt"), "small document\r\n");
+        WriteWholeFile(root.File("docs/Guide.PDF"), guide);
+        WriteWholeFile(root.File("small.txt"), "small document\r\n");
         std::string page;
         for (int i = 0; i < 2000; ++i)
             page += "the same line again and again\n";
-        WriteFile(root.File("zipped/page.txt"), page);
-        WriteFile(root.File("secret/doc.txt"), "for the eyes of few\n");
+        WriteWholeFile(root.File("zipped/page.txt"), page);
+        WriteWholeFile(root.File("secret/doc.txt"), "for the eyes of few\n");
         server.reset(new NginxPeer(root.Path(), "bob:{PLAIN}S3cret\nnopass:{PLAIN}\n"));
     }
     std::string Url(const std::string& path) const { return LocalUrl(server->Port(), path); }
@@ -55,32 +55,32 @@ TEST_F(NginxTest, StoresTheDocumentUnderItsNameReplacingAnOlderFile) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        WriteFile(dir.File(c.localName), "older version");
+        WriteWholeFile(dir.File(c.localName), "older version");
         FendleRun run = RunFendle(dir.Path(), c.args);
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(run.out, "\nHTTP Download of " + c.localName + " : " + c.marks);
         EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{c.localName});
         std::string expected = c.localName == "small.txt" ? "small document\r\n" : guide;
-        EXPECT_EQ(ReadFile(dir.File(c.localName)), expected);
+        EXPECT_EQ(ReadWholeFile(dir.File(c.localName)), expected);
     }
 }
 
 TEST_F(NginxTest, AServerThatCompressesForThoseWhoAskStillGivesThePlainDocument) {
     FendleRun run = RunFendle(work.Path(), {Url("/zipped/page.txt")});
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadFile(work.File("page.txt")), ReadFile(root.File("zipped/page.txt")));
+    EXPECT_EQ(ReadWholeFile(work.File("page.txt")), ReadWholeFile(root.File("zipped/page.txt")));
 }
 
 TEST_F(NginxTest, AMissingDocumentEndsWith210AndKeepsTheOlderFile) {
-    WriteFile(work.File("absent.txt"), "older version");
+    WriteWholeFile(work.File("absent.txt"), "older version");
     FendleRun run = RunFendle(work.Path(), {Url("/absent.txt")});
     EXPECT_EQ(run.status, 210);
     // The error page announces its length, so it gets its progress mark too.
     EXPECT_EQ(run.out,
               "\nHTTP Download of absent.txt : #"
               "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n");
-    EXPECT_EQ(ReadFile(work.File("absent.txt")), "older version");
-    EXPECT_NE(ReadFile(work.File("fendle.bd")).find("404 Not Found"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(work.File("absent.txt")), "older version");
+    EXPECT_NE(ReadWholeFile(work.File("fendle.bd")).find("404 Not Found"), std::string::npos);
     EXPECT_FALSE(FileExists(work.File("fendle.hd")));
 }
 
@@ -121,7 +121,7 @@ TEST_F(NginxTest, FollowsAbsoluteAndServerRelativeRedirects) {
         EXPECT_EQ(run.out,
                   "\nHTTP Download of " + name + " : #Redirected to: " + c.target + "#########");
         EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{name});
-        EXPECT_EQ(ReadFile(dir.File(name)), guide);
+        EXPECT_EQ(ReadWholeFile(dir.File(name)), guide);
     }
 }
 

@@ -142,11 +142,11 @@ TEST(ScriptedHttp, EachAnswerEndsInItsCodeOutputAndFiles) {
         SCOPED_TRACE(c.name);
         ScriptedPeer peer({{c.chunks, c.hold}});
         TempDir dir;
-        WriteFile(dir.File("doc.txt"), kOlder);
+        WriteWholeFile(dir.File("doc.txt"), kOlder);
         FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")}, 10);
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(ReadFile(dir.File("doc.txt")), c.stored);
+        EXPECT_EQ(ReadWholeFile(dir.File("doc.txt")), c.stored);
         EXPECT_EQ(FileExists(dir.File("fendle.hd")), c.headFileStays);
     }
 }
@@ -160,8 +160,8 @@ TEST(ScriptedHttp, TheHeadFileHoldsExactlyTheHeadAndTheBodyFileTheRest) {
     TempDir dir;
     FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
     EXPECT_EQ(run.status, 201);
-    EXPECT_EQ(ReadFile(dir.File("fendle.hd")), head);
-    EXPECT_EQ(ReadFile(dir.File("fendle.bd")), body);
+    EXPECT_EQ(ReadWholeFile(dir.File("fendle.hd")), head);
+    EXPECT_EQ(ReadWholeFile(dir.File("fendle.bd")), body);
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace {
 TEST(Proxy, DownloadsThroughTinyproxy) {
     TempDir root;
     std::string document(300000, 'd');
-    WriteFile(root.File("Doc.TXT"), document);
+    WriteWholeFile(root.File("Doc.TXT"), document);
     NginxPeer server(root.Path());
     TinyproxyPeer proxy;
     const std::string port = std::to_string(proxy.Port());
@@ -27,7 +27,7 @@ TEST(Proxy, DownloadsThroughTinyproxy) {
         FendleRun run = RunFendle(dir.Path(), args, 20);
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_EQ(run.out, "\nHTTP Download of Doc.TXT : #########");
-        EXPECT_EQ(ReadFile(dir.File("Doc.TXT")), document);
+        EXPECT_EQ(ReadWholeFile(dir.File("Doc.TXT")), document);
     }
 }
 

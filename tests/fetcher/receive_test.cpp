@@ -40,7 +40,7 @@ TEST(Receive, ThreeFailedReceivesInARowEndTheRequest) {
     EXPECT_STREQ(client.ErrorText(), "Error while receiving.");
     EXPECT_EQ(client.errors, 1);
     EXPECT_EQ(client.completions, 0);
-    EXPECT_EQ(ReadFile(dir.File("h")), "HTTP/1.0 200 OK\r\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("h")), "HTTP/1.0 200 OK\r\n");
 }
 
 TEST(Receive, AStoppedNetworkFailsTheNextRequest) {

@@ -41,7 +41,7 @@ TEST(Redirects, FollowsTheLocationOfA301Or302) {
             written.replace(at, 6, std::to_string(peer.Port()));
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "Redirected to: " + written);
-        EXPECT_EQ(ReadFile(dir.File("doc.txt")), "the document");
+        EXPECT_EQ(ReadWholeFile(dir.File("doc.txt")), "the document");
         EXPECT_EQ(peer.Request(1).substr(0, c.requested.size()), c.requested);
         EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"doc.txt"});
     }

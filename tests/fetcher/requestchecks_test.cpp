@@ -11,7 +11,7 @@ namespace {
 TEST(RequestChecks, ARefusedRequestWritesItsErrorLineAndEndsWithItsCode) {
     const std::string host64(64, 'h');
     const std::string longText(1024, 'p');
-    const int closedPort = FreePort();
+    const int closedPort = FreeLoopbackPort();
     const struct {
         std::vector<std::string> args;
         int code;
@@ -67,13 +67,13 @@ TEST(RequestChecks, ARefusedRequestWritesItsErrorLineAndEndsWithItsCode) {
     };
     for (const auto& c : cases) {
         TempDir dir;
-        WriteFile(dir.File("fendle.bd"), "older body");
+        WriteWholeFile(dir.File("fendle.bd"), "older body");
         FendleRun run = RunFendle(dir.Path(), c.args);
         SCOPED_TRACE(c.args[0].substr(0, 40));
         EXPECT_EQ(run.status, c.code);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"fendle.bd"});
-        EXPECT_EQ(ReadFile(dir.File("fendle.bd")), "older body");
+        EXPECT_EQ(ReadWholeFile(dir.File("fendle.bd")), "older body");
     }
 }
 

@@ -19,7 +19,7 @@ TEST(Store, ADocumentThatCannotTakeItsNameStaysInTheBodyFileWith201) {
         RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt"), "-fn", "missing/doc.txt"});
     EXPECT_EQ(run.status, 201);
     EXPECT_EQ(run.out, "HTTP Connection Error: 201, 2, Error when storing document.");
-    EXPECT_EQ(ReadFile(dir.File("fendle.bd")), "new version");
+    EXPECT_EQ(ReadWholeFile(dir.File("fendle.bd")), "new version");
 }
 
 TEST(Store, AnEmptyLocalNameKeepsTheDocumentInTheBodyFile) {
@@ -28,7 +28,7 @@ TEST(Store, AnEmptyLocalNameKeepsTheDocumentInTheBodyFile) {
     FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/folder/")});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"fendle.bd"});
-    EXPECT_EQ(ReadFile(dir.File("fendle.bd")), "new version");
+    EXPECT_EQ(ReadWholeFile(dir.File("fendle.bd")), "new version");
 }
 
 TEST(Store, ANameOnAnotherFileSystemGetsACopyThatReplacesTheOlderFile) {
@@ -40,11 +40,11 @@ TEST(Store, ANameOnAnotherFileSystemGetsACopyThatReplacesTheOlderFile) {
     std::string other = "/dev/shm/fendle-store-" + std::to_string(getpid());
     ASSERT_EQ(mkdir(other.c_str(), 0700), 0);
     std::string target = other + "/doc.txt";
-    WriteFile(target, "older version");
+    WriteWholeFile(target, "older version");
     ScriptedPeer peer({{{kAnswer}}});
     FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt"), "-fn", target});
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadFile(target), "new version");
+    EXPECT_EQ(ReadWholeFile(target), "new version");
     EXPECT_EQ(ListFolder(other), std::vector<std::string>{"doc.txt"});
     EXPECT_TRUE(ListFolder(dir.Path()).empty());
     unlink(target.c_str());
@@ -58,7 +58,7 @@ TEST(Store, TheLocalNameKeepsItsCase) {
     ASSERT_EQ(mkdir(dir.File("Reports").c_str(), 0755), 0);
     FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/q1"), "-FN", "Reports/Q1.bin"});
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(ReadFile(dir.File("Reports/Q1.bin")), "new version");
+    EXPECT_EQ(ReadWholeFile(dir.File("Reports/Q1.bin")), "new version");
 }
 
 TEST(Store, ATargetThatIsNoRegularFileIsWrittenThroughAndNeverReplaced) {
@@ -102,7 +102,7 @@ TEST(Store, ATargetThatCannotTakeTheDocumentEndsWith201AndStaysAsItWas) {
         struct stat info;
         ASSERT_EQ(lstat(target.c_str(), &info), 0);
         EXPECT_EQ(S_ISDIR(info.st_mode), c.folder);
-        EXPECT_EQ(ReadFile(dir.File("fendle.bd")), "new version");
+        EXPECT_EQ(ReadWholeFile(dir.File("fendle.bd")), "new version");
     }
 }
 

@@ -27,14 +27,14 @@ TEST(WorkFiles, AWorkFileThatCannotBeOpenedEndsWith201AndKeepsTheOlderFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteFile(dir.File("doc.txt"), kOlder);
+        WriteWholeFile(dir.File("doc.txt"), kOlder);
         ASSERT_EQ(mkdir(dir.File(c.name).c_str(), 0755), 0);
         FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
         EXPECT_EQ(run.status, 201);
         EXPECT_EQ(run.out,
                   "HTTP Connection Error: 201, " + std::to_string(c.error) +
                       ", Error when writing work file.");
-        EXPECT_EQ(ReadFile(dir.File("doc.txt")), kOlder);
+        EXPECT_EQ(ReadWholeFile(dir.File("doc.txt")), kOlder);
     }
 }
 
@@ -44,12 +44,12 @@ TEST(WorkFiles, ALinkAtAWorkFileIsNeverWrittenThrough) {
         SCOPED_TRACE(name);
         TempDir dir, elsewhere;
         const std::string target = elsewhere.File("precious");
-        WriteFile(target, "precious content");
+        WriteWholeFile(target, "precious content");
         ASSERT_EQ(symlink(target.c_str(), dir.File(name).c_str()), 0);
         FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
         EXPECT_EQ(run.status, 201);
         EXPECT_EQ(run.out, "HTTP Connection Error: 201, 40, Error when writing work file.");
-        EXPECT_EQ(ReadFile(target), "precious content");
+        EXPECT_EQ(ReadWholeFile(target), "precious content");
     }
 }
 
@@ -71,8 +71,8 @@ TEST(WorkFiles, TwoRunsInOneFolderEachStoreTheirOwnDocument) {
     FendleRun runOne = one.Wait(60);
     EXPECT_EQ(runOne.status, 0) << runOne.out;
     EXPECT_EQ(runTwo.status, 0) << runTwo.out;
-    EXPECT_TRUE(ReadFile(dir.File("one.bin")) == first) << "the first document is mixed";
-    EXPECT_TRUE(ReadFile(dir.File("two.bin")) == second) << "the second document is mixed";
+    EXPECT_TRUE(ReadWholeFile(dir.File("one.bin")) == first) << "the first document is mixed";
+    EXPECT_TRUE(ReadWholeFile(dir.File("two.bin")) == second) << "the second document is mixed";
     EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"one.bin", "two.bin"}));
 }
 

@@ -1,9 +1,10 @@
 #include "fuzzsupport.h"
 
+#include "tempdir.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <sstream>
 #include <sys/socket.h>
@@ -12,37 +13,19 @@
 
 namespace {
 
-void RemoveTree(const std::string& path) {
-    if (DIR* dir = opendir(path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                RemoveTree(path + "/" + name);
-        }
-        closedir(dir);
-        rmdir(path.c_str());
-        return;
-    }
-    unlink(path.c_str());
+// Memory where the system has it: the harnesses write files on every run,
+// and some of the writers flush them to the disk.
+std::string ScratchBase() {
+    const char* base = std::getenv("TMPDIR");
+    if (base != nullptr && *base != '\0')
+        return base;
+    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
 }
 
-struct ScratchDir {
-    std::string path;
-    ScratchDir() {
-        // Memory where the system has it: the harnesses write files on
-        // every run, and some of the writers flush them to the disk.
-        const char* base = std::getenv("TMPDIR");
-        if (base == nullptr || *base == '\0')
-            base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-        std::string pattern = std::string(base) + "/kvfuzz-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("kvfuzz: mkdtemp");
-            std::abort();
-        }
-        path = pattern;
-    }
-    ~ScratchDir() { RemoveTree(path); }
-};
+TempDir& Scratch() {
+    static TempDir dir("kvfuzz-", ScratchBase());
+    return dir;
+}
 
 // Sends pieces from (piece, offset) on: true when all went, false when the
 // socket would block (non-blocking flags) or failed; the place is kept.
@@ -67,8 +50,7 @@ bool SendFrom(
 } // namespace
 
 const std::string& FuzzDir() {
-    static ScratchDir dir;
-    return dir.path;
+    return Scratch().Path();
 }
 
 std::string FuzzPath(const std::string& name) {
@@ -157,6 +139,6 @@ std::vector<std::string> Pieces(const std::string& text, InputTaker& sizes, size
 void FuzzFail(const char* file, int line, const char* what) {
     std::fprintf(stderr, "kvfuzz: property broken at %s:%d: %s\n", file, line, what);
     std::fflush(stderr);
-    RemoveTree(FuzzDir()); // abort runs no destructors
+    Scratch().Remove(); // abort runs no destructors
     std::abort();
 }

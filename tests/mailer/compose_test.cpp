@@ -45,7 +45,7 @@ class Compose : public ::testing::Test {
         tzset();
     }
     std::string Run(Message& m) {
-        std::string path = dir.Join("message");
+        std::string path = dir.File("message");
         EXPECT_EQ(ComposeMessage(path.c_str(), m.Ready()), 0);
         // The date changes from run to run: check its form, compare the rest.
         std::string text = ReadWholeFile(path);
@@ -74,7 +74,7 @@ std::string PartHeader(const std::string& name) {
 }
 
 TEST_F(Compose, PlainMessageHeadersInOrder) {
-    Message m(dir.File("body.txt", "line one\nline two\r\nlast"));
+    Message m(dir.Write("body.txt", "line one\nline two\r\nlast"));
     m.To = {"a@x", "b@x", nullptr};
     m.Tags = {"X-Tag: value", nullptr};
     m.Data.AuthType = "LOGIN";
@@ -87,7 +87,7 @@ TEST_F(Compose, PlainMessageHeadersInOrder) {
 }
 
 TEST_F(Compose, ExtendedFromCcAndErrorsTo) {
-    Message m(dir.File("body.txt", "b\n"));
+    Message m(dir.Write("body.txt", "b\n"));
     m.Data.FromExt = "Me <me@x>";
     m.Data.ErrorsTo = "e@x";
     m.Cc = {"c1@x", "c2@x", nullptr};
@@ -102,7 +102,7 @@ const std::string kHeaders = "From: me@x\r\nFrom-Addr: me@x\r\nSubject: Hello\r\
                              "MIME-Version: 1.0\r\nX-Mailer: \r\nDate: D\r\n";
 
 TEST_F(Compose, HtmlBodyIsOnePartWithClosingDelimiter) {
-    Message m(dir.File("body.htm", "<p>hi</p>\n"));
+    Message m(dir.Write("body.htm", "<p>hi</p>\n"));
     m.Data.Flags = MailFlagHtml;
     EXPECT_EQ(Run(m),
               kHeaders + kFrame +
@@ -112,13 +112,13 @@ TEST_F(Compose, HtmlBodyIsOnePartWithClosingDelimiter) {
 }
 
 TEST_F(Compose, AttachmentPartsBySize) {
-    std::string sub = dir.Join("sub");
+    std::string sub = dir.File("sub");
     ::mkdir(sub.c_str(), 0700);
-    Message m(dir.File("body.txt", "text\n"));
-    std::string empty = dir.File("sub/empty.bin", "");
-    std::string full = dir.File("sub/full.dat", std::string(57, 'A'));
-    std::string more = dir.File("more", std::string(58, 'A'));
-    std::string missing = dir.Join("missing.bin");
+    Message m(dir.Write("body.txt", "text\n"));
+    std::string empty = dir.Write("sub/empty.bin", "");
+    std::string full = dir.Write("sub/full.dat", std::string(57, 'A'));
+    std::string more = dir.Write("more", std::string(58, 'A'));
+    std::string missing = dir.File("missing.bin");
     m.Attachments = {missing.c_str(), empty.c_str(), full.c_str(), more.c_str(), nullptr};
     std::string line76;
     for (int i = 0; i < 19; ++i)
@@ -132,7 +132,7 @@ TEST_F(Compose, AttachmentPartsBySize) {
 }
 
 TEST_F(Compose, OnlyMissingAttachmentsLeaveTheTextPart) {
-    Message m(dir.File("body.txt", "text\n"));
+    Message m(dir.Write("body.txt", "text\n"));
     m.Attachments = {"/nonexistent/a.bin", nullptr};
     std::string text = Run(m);
     EXPECT_NE(text.find("text/plain"), std::string::npos);
@@ -141,13 +141,13 @@ TEST_F(Compose, OnlyMissingAttachmentsLeaveTheTextPart) {
 }
 
 TEST_F(Compose, Failures) {
-    Message m(dir.Join("no-body.txt"));
-    std::string path = dir.Join("message");
+    Message m(dir.File("no-body.txt"));
+    std::string path = dir.File("message");
     EXPECT_EQ(ComposeMessage(path.c_str(), m.Ready()), kMailFileOpen);
     char report[512];
     FormatMailError(kMailFileOpen, report, sizeof report);
-    EXPECT_NE(std::string(report).find(dir.Join("no-body.txt")), std::string::npos);
-    EXPECT_EQ(ComposeMessage(dir.Join("no/such/dir").c_str(), m.Ready()), kMailFileCreate);
+    EXPECT_NE(std::string(report).find(dir.File("no-body.txt")), std::string::npos);
+    EXPECT_EQ(ComposeMessage(dir.File("no/such/dir").c_str(), m.Ready()), kMailFileCreate);
     EXPECT_EQ(ComposeMessage("", m.Ready()), kMailFileCreate);
 }
 
@@ -155,17 +155,17 @@ TEST_F(Compose, Failures) {
 // writer would block the open, a device may never end. As a body each is a
 // file that cannot be opened, as an attachment it is left out.
 TEST_F(Compose, OnlyRegularFilesAreRead) {
-    std::string folder = dir.Join("folder");
+    std::string folder = dir.File("folder");
     ::mkdir(folder.c_str(), 0700);
-    std::string fifo = dir.Join("fifo");
+    std::string fifo = dir.File("fifo");
     ::mkfifo(fifo.c_str(), 0600);
-    std::string path = dir.Join("message");
+    std::string path = dir.File("message");
     for (const std::string& special :
          {folder, fifo, std::string("/dev/zero"), std::string("/dev/null")}) {
         SCOPED_TRACE(special);
         Message asBody(special);
         EXPECT_EQ(ComposeMessage(path.c_str(), asBody.Ready()), kMailFileOpen);
-        Message m(dir.File("body.txt", "text\n"));
+        Message m(dir.Write("body.txt", "text\n"));
         m.Attachments = {special.c_str(), nullptr};
         EXPECT_EQ(Run(m).find("application/octet-stream"), std::string::npos);
     }
@@ -191,7 +191,7 @@ TEST_F(Compose, HeaderLinesFoldOnlyWhenTooLong) {
         subject.resize(length);
         std::string subjectText = subject.substr(9);
 
-        Message m(dir.File("body.txt", "b\n"));
+        Message m(dir.Write("body.txt", "b\n"));
         m.To.clear();
         for (const std::string& a : addresses)
             m.To.push_back(a.c_str());

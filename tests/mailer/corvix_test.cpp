@@ -86,7 +86,7 @@ TEST(Corvix, NothingListening) {
 // The port is read as the C library reads an int, then taken modulo 65536.
 TEST(Corvix, PortValues) {
     TempDir dir;
-    std::string body = dir.File("b", "x\n");
+    std::string body = dir.Write("b", "x\n");
     using Form = std::string (*)(int);
     const Form forms[] = {
         [](int port) { return "  +" + std::to_string(port) + "junk"; },
@@ -106,8 +106,8 @@ TEST(Corvix, MessageFileCannotBeCreated) {
     ScriptedServer server{Script{}};
     TempDir dir;
     CorvixOptions options;
-    options.Environment["TMPDIR"] = dir.Join("missing");
-    CorvixResult r = RunCorvix(MailArgs(dir.File("b", "x\n"), server.Port()), options);
+    options.Environment["TMPDIR"] = dir.File("missing");
+    CorvixResult r = RunCorvix(MailArgs(dir.Write("b", "x\n"), server.Port()), options);
     EXPECT_EQ(r.Status, 304);
     EXPECT_EQ(r.Err, ReportOf(304, "File create error", ""));
     EXPECT_EQ(server.Transcript().back(), "QUIT");
@@ -136,7 +136,7 @@ TEST(Corvix, LastSubjectWinsAndRecipientsAreCapped) {
         if (i <= 127)
             toHeader += ",r" + std::to_string(i) + "@x";
     }
-    CorvixResult r = RunCorvix(MailArgs(dir.File("b", "x\n"), server.Port(), extra));
+    CorvixResult r = RunCorvix(MailArgs(dir.Write("b", "x\n"), server.Port(), extra));
     EXPECT_EQ(r.Status, 0) << r.Err;
     std::vector<std::string> seen = server.Transcript();
     std::vector<std::string> rcpt = Starting(seen, "RCPT TO:");
@@ -152,7 +152,7 @@ TEST(Corvix, LongBodyLines) {
     ScriptedServer server{Script{}};
     TempDir dir;
     std::string a(1022, 'a'), b(1500, 'b');
-    std::string body = dir.File("b", a + "\n" + b + "\r\n." + std::string(1021, 'c') + "\nend");
+    std::string body = dir.Write("b", a + "\n" + b + "\r\n." + std::string(1021, 'c') + "\nend");
     CorvixResult r = RunCorvix(MailArgs(body, server.Port()));
     EXPECT_EQ(r.Status, 0) << r.Err;
     std::vector<std::string> seen = server.Transcript();

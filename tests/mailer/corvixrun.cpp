@@ -39,33 +39,6 @@ MailArgs(const std::string& body, int port, const std::vector<std::string>& extr
     return MailArgs(body, std::to_string(port), extra);
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-TempDir::TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base ? base : "/tmp") + "/crvxtest.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("no temporary directory");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::File(const std::string& name, const std::string& content) const {
-    std::string path = Join(name);
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-}
-
 extern char** environ;
 
 namespace {
@@ -150,8 +123,8 @@ bool StatusWithin(int fd, std::chrono::steady_clock::time_point start, double li
 
 CorvixResult RunCorvix(const std::vector<std::string>& args, const CorvixOptions& options) {
     TempDir outputs;
-    int outFd = ::open(outputs.Join("out").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-    int errFd = ::open(outputs.Join("err").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    int outFd = ::open(outputs.File("out").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    int errFd = ::open(outputs.File("err").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0)
         throw std::runtime_error("no pipe");
@@ -183,7 +156,7 @@ CorvixResult RunCorvix(const std::vector<std::string>& args, const CorvixOptions
         result.Status = kTimedOut;
     else if (!WIFEXITED(raw) || (WEXITSTATUS(raw) != (result.Status & 0xff)))
         result.Status = -2000 - raw; // crashed, or the two statuses disagree
-    result.Out = ReadWholeFile(outputs.Join("out"));
-    result.Err = ReadWholeFile(outputs.Join("err"));
+    result.Out = ReadWholeFile(outputs.File("out"));
+    result.Err = ReadWholeFile(outputs.File("err"));
     return result;
 }

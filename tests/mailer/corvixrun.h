@@ -1,6 +1,9 @@
 #pragma once
 // Runs the real corvix and collects its full 32-bit status and its output.
 
+#include "files.h"
+#include "tempdir.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -31,18 +34,3 @@ std::vector<std::string>
 MailArgs(const std::string& body, int port, const std::vector<std::string>& extra = {});
 CorvixResult RunCorvix(const std::vector<std::string>& args, const CorvixOptions& options = {});
 std::string CorvixPath();
-
-// A private directory removed with its files when the object goes.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return path_; }
-    std::string File(const std::string& name, const std::string& content) const;
-    std::string Join(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-std::string ReadWholeFile(const std::string& path);

@@ -17,7 +17,7 @@ class Delivery : public ::testing::Test {
 
     std::vector<std::string> Base(const std::string& body) {
         return {"-b",
-                dir.File("body.txt", body),
+                dir.Write("body.txt", body),
                 "-s",
                 "Report",
                 "-f",
@@ -84,9 +84,9 @@ TEST_F(Delivery, AttachmentsDecodeToTheFilesSent) {
     for (int i = 0; i < 70000; ++i)
         binary.push_back(char((i * 131) ^ (i >> 8)));
     std::vector<std::string> args = Base("see attached\n");
-    std::string first = dir.File("data.bin", binary);
-    std::string second = dir.File("note.txt", "short\r\nnote\n");
-    for (const std::string& a : {first, dir.Join("absent.bin"), second}) {
+    std::string first = dir.Write("data.bin", binary);
+    std::string second = dir.Write("note.txt", "short\r\nnote\n");
+    for (const std::string& a : {first, dir.File("absent.bin"), second}) {
         args.push_back("-a");
         args.push_back(a);
     }
@@ -96,7 +96,7 @@ TEST_F(Delivery, AttachmentsDecodeToTheFilesSent) {
     ReceivedMail mail;
     ASSERT_TRUE(peer.Message(1, &mail));
     // Python's own MIME parser is the judge of the parts.
-    std::string check = dir.File("check.py", R"(
+    std::string check = dir.Write("check.py", R"(
 import email, sys
 m = email.message_from_bytes(open(sys.argv[1], 'rb').read())
 parts = [p for p in m.walk() if not p.is_multipart()]
@@ -105,13 +105,13 @@ for p in parts[1:]:
     open(sys.argv[2] + '/' + p.get_filename() + '.got', 'wb').write(p.get_payload(decode=True))
 print(len(parts))
 )");
-    std::string eml = dir.File("got.eml", mail.Data);
+    std::string eml = dir.Write("got.eml", mail.Data);
     std::string command =
-        "/usr/bin/python3 " + check + " " + eml + " " + dir.Path() + " > " + dir.Join("parts.txt");
+        "/usr/bin/python3 " + check + " " + eml + " " + dir.Path() + " > " + dir.File("parts.txt");
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(ReadWholeFile(dir.Join("parts.txt")), "text/html\n3\n");
-    EXPECT_EQ(ReadWholeFile(dir.Join("data.bin.got")), binary);
-    EXPECT_EQ(ReadWholeFile(dir.Join("note.txt.got")), "short\r\nnote\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("parts.txt")), "text/html\n3\n");
+    EXPECT_EQ(ReadWholeFile(dir.File("data.bin.got")), binary);
+    EXPECT_EQ(ReadWholeFile(dir.File("note.txt.got")), "short\r\nnote\n");
     // Every base64 line but the last of a part holds 76 characters.
     std::regex lines("\r\n([A-Za-z0-9+/=]+)\r\n");
     size_t shortLines = 0;
@@ -158,7 +158,7 @@ TEST_F(Delivery, WrongCredentialsAreRefused) {
 
 TEST_F(Delivery, MissingBodyAfterTheIntroduction) {
     std::vector<std::string> args = Base("x");
-    args[1] = dir.Join("no-such-body.txt");
+    args[1] = dir.File("no-such-body.txt");
     CorvixResult r = Send(args);
     EXPECT_EQ(r.Status, 305);
     EXPECT_NE(r.Err.find("Error info    = \"" + args[1] + "\""), std::string::npos);
@@ -193,7 +193,7 @@ TEST(Authentication, Exchanges) {
         {{"-h", "XOAUTH", "-u", "tim", "-p", "pw"}, 0, Lines{"EHLO me", "MAIL FROM:<a@x>"}},
     };
     TempDir dir;
-    std::string body = dir.File("b", "x\n");
+    std::string body = dir.Write("b", "x\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.auth[1] + " " + std::to_string(c.status));
         Script script;
@@ -224,7 +224,7 @@ TEST(Authentication, CramMd5ChallengeThatIsNotBase64) {
     ScriptedServer server(script);
     TempDir dir;
     CorvixResult r = RunCorvix(
-        MailArgs(dir.File("b", "x\n"), server.Port(), {"-h", "CRAM-MD5", "-u", "tim", "-p", "k"}));
+        MailArgs(dir.Write("b", "x\n"), server.Port(), {"-h", "CRAM-MD5", "-u", "tim", "-p", "k"}));
     EXPECT_EQ(r.Status, 303);
     EXPECT_NE(r.Err.find("\"334 ***notbase64\""), std::string::npos);
     EXPECT_EQ(server.Transcript().back(), "QUIT");
@@ -236,7 +236,7 @@ TEST(Close, PeerThatKeepsSendingAfterQuit) {
     script.Rules = {{"QUIT", "221 bye\r\n", ScriptRule::kTrickle}};
     ScriptedServer server(script);
     TempDir dir;
-    CorvixResult r = RunCorvix(MailArgs(dir.File("b", "x\n"), server.Port()));
+    CorvixResult r = RunCorvix(MailArgs(dir.Write("b", "x\n"), server.Port()));
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_GE(r.Seconds, 3.9);
     EXPECT_LT(r.Seconds, 6.0);

@@ -177,7 +177,7 @@ TEST(Hostile, Peers) {
          {"HELO me", "MAIL FROM:<a@x>", "RCPT TO:<b@x>", "QUIT"}},
     };
     TempDir dir;
-    std::string body = dir.File("body.txt", "hi\n");
+    std::string body = dir.Write("body.txt", "hi\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedServer server(c.script);

@@ -1,7 +1,7 @@
 #include "scriptedserver.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
+#include "loopback.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,16 +31,9 @@ bool Readable(int fd) {
 } // namespace
 
 ScriptedServer::ScriptedServer(Script script) : script_(std::move(script)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof at;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 ||
-        ::listen(listener_, 4) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+    listener_ = ListenOnLoopback(4, &port_);
+    if (listener_ < 0)
         throw std::runtime_error("scripted server cannot listen");
-    port_ = ntohs(at.sin_port);
     thread_ = std::thread(&ScriptedServer::Serve, this);
 }
 

@@ -13,7 +13,7 @@ namespace {
 class Session : public ::testing::Test {
   protected:
     void SetUp() override {
-        body = dir.File("body.txt", "hi\n");
+        body = dir.Write("body.txt", "hi\n");
         data.Size = kMailSendDataVersion;
         data.BodyFile = body.c_str();
         data.Subject = "s";

@@ -96,20 +96,20 @@ class WellFormed : public ::testing::Test {
         if (c.bodyKind == Case::kDevice)
             return "/dev/zero";
         if (c.bodyKind == Case::kFifo) {
-            std::string path = dir.Join("body.fifo");
+            std::string path = dir.File("body.fifo");
             ::mkfifo(path.c_str(), 0600);
             return path;
         }
-        return dir.File("body.txt", c.body);
+        return dir.Write("body.txt", c.body);
     }
     std::string AttachmentPath(const Attached& a) {
         if (a.kind == Attached::kDevice)
             return a.name;
-        std::string path = dir.Join(a.name);
+        std::string path = dir.File(a.name);
         if (a.kind == Attached::kFifo)
             ::mkfifo(path.c_str(), 0600);
         else
-            dir.File(a.name, a.data);
+            dir.Write(a.name, a.data);
         return path;
     }
     std::vector<std::string> Args(const Case& c) {
@@ -135,25 +135,25 @@ class WellFormed : public ::testing::Test {
     }
     // What the checker compares the delivered message with.
     static void WriteExpected(const Case& c, const TempDir& e) {
-        e.File("subject", c.subject);
+        e.Write("subject", c.subject);
         std::string to, cc;
         for (int n = 0; n < c.to; ++n)
             to += Address("rcpt", n) + "\n";
         for (int n = 0; n < c.cc; ++n)
             cc += Address("copy", n) + "\n";
-        e.File("to", to);
-        e.File("cc", cc);
-        e.File("body", c.body);
-        e.File("type", c.html ? "text/html" : "text/plain");
-        e.File("charset", c.charset);
+        e.Write("to", to);
+        e.Write("cc", cc);
+        e.Write("body", c.body);
+        e.Write("type", c.html ? "text/html" : "text/plain");
+        e.Write("charset", c.charset);
         if (c.html || !c.attachments.empty())
-            e.File("multipart", "");
+            e.Write("multipart", "");
         int n = 0;
         for (const Attached& a : c.attachments) {
             if (a.kind != Attached::kFile)
                 continue;
-            e.File("att." + std::to_string(n) + ".name", a.name);
-            e.File("att." + std::to_string(n++) + ".data", a.data);
+            e.Write("att." + std::to_string(n) + ".name", a.name);
+            e.Write("att." + std::to_string(n++) + ".data", a.data);
         }
     }
 
@@ -188,11 +188,11 @@ TEST_F(WellFormed, UnusualInputArrivesWhole) {
         ++delivered;
         TempDir sent;
         WriteExpected(c, sent);
-        std::string eml = sent.File("message.eml", mail.Data);
+        std::string eml = sent.Write("message.eml", mail.Data);
         std::string command = "/usr/bin/python3 " + check + " " + eml + " " + sent.Path() + " > " +
-                              sent.Join("faults.txt") + " 2>&1";
+                              sent.File("faults.txt") + " 2>&1";
         int rc = std::system(command.c_str());
-        EXPECT_EQ(ReadWholeFile(sent.Join("faults.txt")), "");
+        EXPECT_EQ(ReadWholeFile(sent.File("faults.txt")), "");
         EXPECT_EQ(rc, 0);
     }
 }

@@ -4,7 +4,6 @@
 #include "console/settings/scrambler.h"
 #include "platform/win/childrun.h"
 
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,9 +12,7 @@
 
 const std::string kHelper = KV_CHILD_HELPER;
 
-ProgramDir::ProgramDir() {
-    char real[PATH_MAX];
-    path_ = realpath(dir_.path().c_str(), real) ? real : dir_.path();
+ProgramDir::ProgramDir() : path_(dir_.Path()) {
     for (const char* program : {"cmd", "tiskel", "korvane"}) {
         std::string target = std::string(KV_PROG_DIR) + "/" + program;
         EXPECT_EQ(symlink(target.c_str(), file(program).c_str()), 0);

@@ -2,6 +2,7 @@
 // A temporary program directory with the chain's programs linked into it, and
 // the runs of programs in it as the system starts them.
 
+#include "files.h"
 #include "platform/win/wintypes.h"
 #include "tempdir.h"
 

@@ -145,12 +145,12 @@ TEST_F(Runner, KeepsTheStatusWhenStartedWithChildSignalIgnored) {
 
 TEST(RunnerPieces, CommandFileIsReadInTextMode) {
     TempDir dir;
-    dir.write("f", "a\r\nb\rc\n");
+    dir.Write("f", "a\r\nb\rc\n");
     std::string text;
-    ASSERT_TRUE(ReadCommandFile(dir.file("f").c_str(), text));
+    ASSERT_TRUE(ReadCommandFile(dir.File("f").c_str(), text));
     EXPECT_EQ(text, "a\nb\rc\n");
-    EXPECT_FALSE(ReadCommandFile(dir.file("none").c_str(), text));
-    EXPECT_FALSE(WritePlainBatch(dir.file("no/tmp.bat").c_str(), "x"));
+    EXPECT_FALSE(ReadCommandFile(dir.File("none").c_str(), text));
+    EXPECT_FALSE(WritePlainBatch(dir.File("no/tmp.bat").c_str(), "x"));
     EXPECT_EQ(RunAndWait("kv-no-such-interpreter", "/c tmp.bat", SW_SHOWMINIMIZED), -1);
 }
 

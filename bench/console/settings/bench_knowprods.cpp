@@ -1,21 +1,18 @@
 // Loading (with sorting) a known-product list of 10,000 products.
 
 #include "console/settings/kvdatahandler.h"
+#include "tempdir.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 
 namespace {
 
-std::string WriteList(int products) {
-    std::string dir = (std::filesystem::temp_directory_path() / "kvknowbench.XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr)
-        std::abort();
-    std::string file = dir + "/knowprods.txt";
+std::string WriteList(const TempDir& dir, int products) {
+    std::string file = dir.File("knowprods.txt");
     FILE* out = std::fopen(file.c_str(), "wb");
     std::fprintf(out, "Know product list\r\n");
     std::mt19937 random(7);
@@ -39,13 +36,13 @@ std::string WriteList(int products) {
 }
 
 void BM_LoadKnownProducts(benchmark::State& state) {
-    std::string file = WriteList(static_cast<int>(state.range(0)));
+    TempDir dir("kvknowbench.");
+    std::string file = WriteList(dir, static_cast<int>(state.range(0)));
     kvdatahandler store;
     for (auto _ : state)
         benchmark::DoNotOptimize(store.ReadKnownProducts(file.c_str()));
     if (store.KnownProductCount() != state.range(0))
         state.SkipWithError("the list did not load whole");
-    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "console/settings/childprocess.h"
 
-#include "testdir.h"
+#include "tempdir.h"
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -58,7 +59,7 @@ TEST(ChildProcess, ProgramNotFound) {
 }
 
 TEST(ChildProcess, LongCommandLineStartsWhole) {
-    TestDir dir;
+    TempDir dir;
     // Longer than the 2047 characters of a fixed buffer: nothing is cut.
     std::string arguments;
     std::vector<std::string> names;

@@ -2,7 +2,7 @@
 #include "console/settings/logline.h"
 #include "console/settings/messagecatalogue.h"
 
-#include "testdir.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -34,7 +34,7 @@ std::vector<std::string> Bodies(const std::string& contents) {
 } // namespace
 
 TEST(LogMessage, LinesByteForByte) {
-    TestDir dir;
+    TempDir dir;
     struct Case {
         int code;
         const char* text;
@@ -73,7 +73,7 @@ TEST(LogMessage, LinesByteForByte) {
 }
 
 TEST(LogMessage, LaterRunsAppendAndSecondFileGetsTheSameLines) {
-    TestDir dir;
+    TempDir dir;
     dir.Write("velk.log", "Mon Jan  7 10:00:00 2002 | earlier run\r\n");
     dir.Write("copy.log", "stale contents to be truncated\r\n");
     {
@@ -95,13 +95,13 @@ TEST(LogMessage, LaterRunsAppendAndSecondFileGetsTheSameLines) {
 }
 
 TEST(LogMessage, UnopenableLogLosesLinesButStillAnswers) {
-    TestDir dir;
+    TempDir dir;
     kvloghandler log(dir.File("missing/velk.log").c_str(), nullptr);
     EXPECT_STREQ("Wrong SMTP server response", log.LogMessage(301, ""));
 }
 
 TEST(WriteLogLine, EmptyTextGivesTheTimeAlone) {
-    TestDir dir;
+    TempDir dir;
     {
         loghandler log(dir.File("a.log").c_str(), nullptr);
         EXPECT_STREQ("", log.WriteLogLine(0, ""));

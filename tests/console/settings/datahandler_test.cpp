@@ -1,7 +1,7 @@
 #include "console/settings/kvdatahandler.h"
 
 #include "productfixtures.h"
-#include "testdir.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -22,7 +22,7 @@ TEST(KnownProducts, IndexOutsideTheListLeavesThePlaceAlone) {
     EXPECT_EQ(1, store->GetKnownProduct(0, place));
     EXPECT_EQ(99, place.id);
 
-    TestDir dir;
+    TempDir dir;
     dir.Write("knowprods.txt", "Know product list\r\n7|Acme|Web|1|Web Server|en|Linux|2.4|\r\n");
     ASSERT_EQ(0, store->ReadKnownProducts(dir.File("knowprods.txt").c_str()));
     EXPECT_EQ(1, store->KnownProductCount());

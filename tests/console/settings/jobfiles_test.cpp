@@ -3,7 +3,7 @@
 #include "console/settings/scrambler.h"
 #include "filesizelimit.h"
 #include "platform/win/cmdline.h"
-#include "testdir.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -146,7 +146,7 @@ TEST_F(JobFiles, HardValuesComeBackAsSingleArguments) {
 }
 
 TEST_F(JobFiles, WritesScriptAndBatchFiles) {
-    TestDir dir;
+    TempDir dir;
     std::string bat = dir.File("agent.bat"), script = dir.File("scriptdata");
     dir.Write("scriptdata", "old and longer than the new one ................................");
     chmod(script.c_str(), 0644);
@@ -174,7 +174,7 @@ TEST_F(JobFiles, WritesScriptAndBatchFiles) {
 // The scheduled job runs whatever these files hold: a write that fails half
 // way must leave the last complete job, not a cut command line.
 TEST_F(JobFiles, FailedWriteKeepsTheOldJobFilesWhole) {
-    TestDir dir;
+    TempDir dir;
     const std::string oldScript(40, 'S'), oldBat = "tiskel old\r\necho off\r\ncls\r\n";
     std::string bat = dir.File("agent.bat"), script = dir.File("scriptdata");
     store.SetUserId(std::string(300, 'u').c_str());
@@ -196,7 +196,7 @@ TEST_F(JobFiles, FailedWriteKeepsTheOldJobFilesWhole) {
 }
 
 TEST_F(JobFiles, LongCommandLinesAreWrittenWhole) {
-    TestDir dir;
+    TempDir dir;
     store.SetDownloadDir(std::string(1000, 'd').c_str(), 'c');
     store.SetUserId(std::string(1000, 'u').c_str());
     std::string line = BuildAgentCommandLine(store, kService);

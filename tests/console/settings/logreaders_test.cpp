@@ -1,6 +1,6 @@
 #include "console/settings/logreaders.h"
 
-#include "testdir.h"
+#include "tempdir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ std::string KvLog() {
 } // namespace
 
 TEST(ReadLineN, LinesOfAProgressLogBeingWritten) {
-    TestDir dir;
+    TempDir dir;
     std::string log = dir.Write("lastop.log",
                                 "Mon Jan  7 10:00:01 2002 |    001|Event         |Parsing\r\n"
                                 "Mon Jan  7 10:00:02 2002 |    002|Event         |Parsed\r\n"
@@ -57,7 +57,7 @@ TEST(ReadLineN, LinesOfAProgressLogBeingWritten) {
 }
 
 TEST(ReadLineN, FinishedLineEndsAndByte26EndsTheData) {
-    TestDir dir;
+    TempDir dir;
     std::string one = dir.Write("one.log", "only line\r\n");
     std::string stop = dir.Write("stop.log", "first\r\nsec\x1aond\r\nthird\r\n");
     std::string lone = dir.Write("lone.log", "a\rb\r\n");
@@ -124,13 +124,13 @@ TEST(ReadExitCode, LastExitcodeLineDecides) {
         {"case matters", Line(t, "", "", "exitcode: 4"), -5},
     };
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         std::string log = dir.Write("kv.log", c.log);
         int code = -5;
         EXPECT_EQ(c.result, ReadExitCode(log.c_str(), &code)) << c.name;
         EXPECT_EQ(c.result, code) << c.name;
     }
-    TestDir dir;
+    TempDir dir;
     int code = 42;
     EXPECT_EQ(-1, ReadExitCode(dir.File("missing.log").c_str(), &code));
     EXPECT_EQ(42, code);
@@ -158,11 +158,11 @@ TEST(LastErrorCode, LastCodeAbove100) {
         {"empty file", "", -1},
     };
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         std::string log = dir.Write("kv.log", c.log);
         EXPECT_EQ(c.result, LastErrorCode(log.c_str())) << c.name;
     }
-    TestDir dir;
+    TempDir dir;
     EXPECT_EQ(-1, LastErrorCode(dir.File("missing.log").c_str()));
 }
 
@@ -189,7 +189,7 @@ TEST(LogReaders, LinesAcrossReadBlocks) {
     const std::string errorLine = "t |    113|Error         |x\r\n";
     for (std::size_t shift : {0, 1, 5, 20, 38, 39, 40, 41, 60}) {
         std::string log = Filler(3000) + errorLine + exitLine + Filler(kBlock - shift);
-        TestDir dir;
+        TempDir dir;
         std::string file = dir.Write("kv.log", log);
         int code = -1;
         EXPECT_EQ(9, ReadExitCode(file.c_str(), &code)) << "shift " << shift;
@@ -198,7 +198,7 @@ TEST(LogReaders, LinesAcrossReadBlocks) {
     std::string longText(kBlock + kBlock / 2, 'Q');
     std::string log =
         errorLine + "t |    112|E|" + longText + "Exitcode: 4\r\n" + Filler(2 * kBlock);
-    TestDir dir;
+    TempDir dir;
     std::string file = dir.Write("kv.log", log);
     int code = -1;
     EXPECT_EQ(4, ReadExitCode(file.c_str(), &code));
@@ -277,7 +277,7 @@ TEST(LogReaders, LongLinesInBoundedMemory) {
          115},
     };
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         std::string file = dir.Write("kv.log", c.log);
         ResetPeakMemory();
         long before = StatusKilobytes("VmRSS:");
@@ -294,7 +294,7 @@ TEST(LogReaders, ExitcodeCutByTheReadPieces) {
     const std::string head = "t |    113|E|";
     for (std::size_t at :
          {kBlock - 8, kBlock - 7, kBlock - 4, kBlock - 1, kBlock, 2 * kBlock - 5}) {
-        TestDir dir;
+        TempDir dir;
         std::string text = std::string(at, 'Q') + "Exitcode: 3" + std::string(2 * kBlock, 'R');
         std::string file = dir.Write("kv.log", head + text + "\r\n");
         int code = -5;

@@ -3,7 +3,7 @@
 
 #include "filesizelimit.h"
 #include "productfixtures.h"
-#include "testdir.h"
+#include "tempdir.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ TEST(ProductListFile, ReadCases) {
         {"blank line", Crlf({"t", "1|a|b|c|d|en|f|g|h", ""}), 1, 0},
     };
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         dir.Write("knowprods.txt", c.contents);
         kvdatahandler store;
         EXPECT_EQ(c.result, store.ReadKnownProducts(dir.File("knowprods.txt").c_str())) << c.name;
@@ -75,14 +75,14 @@ TEST(ProductListFile, ReadCases) {
             EXPECT_EQ(c.count, Known(store).size()) << c.name;
         }
     }
-    TestDir dir;
+    TempDir dir;
     kvdatahandler store;
     EXPECT_EQ(1, store.ReadKnownProducts(dir.File("missing.txt").c_str()));
     EXPECT_EQ(1, store.ReadHandledProducts(dir.File("missing.txt").c_str()));
 }
 
 TEST(ProductListFile, FieldsAreTrimmedAndTheNinthKeepsItsBlanks) {
-    TestDir dir;
+    TempDir dir;
     std::string longCompany(80, 'c');
     dir.Write("knowprods.txt",
               "Know product list\r\n"
@@ -102,7 +102,7 @@ TEST(ProductListFile, FieldsAreTrimmedAndTheNinthKeepsItsBlanks) {
 }
 
 TEST(ProductListFile, LoadSortsAndTheListingKeepsFileOrder) {
-    TestDir dir;
+    TempDir dir;
     dir.Write("knowprods.txt",
               Crlf({"Know product list",
                     "3|Acme|beta|1.0|Web Server|en|Linux|2.4|",
@@ -118,7 +118,7 @@ TEST(ProductListFile, LoadSortsAndTheListingKeepsFileOrder) {
     EXPECT_EQ(Crlf({"3 | beta | 1.0 | en ", "1 | Alpha | 2.0 | it ", "2 | Alpha | 2.0 | en "}),
               dir.Read("tmp.txt"));
 
-    TestDir other;
+    TempDir other;
     other.Write("handledprods.txt", dir.Read("knowprods.txt"));
     ASSERT_EQ(0, store.ReadHandledProducts(other.File("handledprods.txt").c_str()));
     EXPECT_EQ(0, store.FindHandledProduct(2));
@@ -126,7 +126,7 @@ TEST(ProductListFile, LoadSortsAndTheListingKeepsFileOrder) {
 }
 
 TEST(ProductListFile, WriteThenReadGivesTheSameProducts) {
-    TestDir dir;
+    TempDir dir;
     kvdatahandler store;
     store.AddHandledProduct(Product(5, "Mail", "2", "enus", "Bolt"));
     store.AddHandledProduct(Product(4, "Ärger", "1", "it", "Ünï"));
@@ -152,7 +152,7 @@ TEST(ProductListFile, FailedWriteKeepsTheOldFileWhole) {
         {"handled", [](kvdatahandler& s, const char* f) { return s.WriteHandledProducts(f); }},
     };
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         std::string old = Crlf({"Old list", "1|a|b|c|d|en|f|g|h"});
         dir.Write("list.txt", old);
         kvdatahandler store;
@@ -197,7 +197,7 @@ TEST(ParseProductLine, Cases) {
 }
 
 TEST(CopyProductList, CopiesTheTitleAndTheProductLinesOnly) {
-    TestDir dir;
+    TempDir dir;
     dir.Write("prods.txt", ProdsTxt(kProducts));
     ASSERT_EQ(0, CopyProductList(dir.File("prods.txt").c_str(), dir.File("knowprods.txt").c_str()));
     std::vector<std::string> expected = {"Korvane product list of 07/01/2002"};
@@ -231,7 +231,7 @@ TEST(CopyProductList, FailuresLeaveTheOldListWhole) {
         {"title over 999", Crlf({std::string(1000, 't'), kBegin, kEnd}), CopyLineTooLong},
     };
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         if (!c.prods.empty() || c.result != CopyInputFailed)
             dir.Write("prods.txt", c.prods);
         std::string old = Crlf({"Old list", kProducts[0]});
@@ -259,7 +259,7 @@ TEST(CopyProductList, EdgesThatSucceed) {
         {"no products", Crlf({"t", kBegin, kEnd}), Crlf({"t"})},
     };
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         dir.Write("prods.txt", c.prods);
         EXPECT_EQ(0, CopyProductList(dir.File("prods.txt").c_str(), dir.File("k.txt").c_str()))
             << c.name;
@@ -268,7 +268,7 @@ TEST(CopyProductList, EdgesThatSucceed) {
         kvdatahandler store;
         EXPECT_EQ(0, store.ReadKnownProducts(dir.File("k.txt").c_str())) << c.name;
     }
-    TestDir dir;
+    TempDir dir;
     dir.Write("prods.txt", ProdsTxt(kProducts));
     EXPECT_EQ(CopyOutputFailed,
               CopyProductList(dir.File("prods.txt").c_str(), dir.File("gone/k.txt").c_str()));

@@ -1,7 +1,7 @@
 #include "console/settings/installationkey.h"
 #include "console/settings/scrambler.h"
 
-#include "testdir.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -77,7 +77,7 @@ TEST(Scrambler, AnotherKeyDoesNotUnscramble) {
 }
 
 TEST(InstallationKey, EightLettersOrDigitsFromMachineAndDirectory) {
-    TestDir dir;
+    TempDir dir;
     std::string id = dir.Write("machine-id", "0123456789abcdef0123456789abcdef\n");
     std::string other = dir.Write("other-id", "fedcba9876543210fedcba9876543210\n");
     char a[9], b[9], c[9], d[9];
@@ -94,7 +94,7 @@ TEST(InstallationKey, EightLettersOrDigitsFromMachineAndDirectory) {
 }
 
 TEST(InstallationKey, MissingOrEmptyMachineIdFallsBackAlike) {
-    TestDir dir;
+    TempDir dir;
     std::string empty = dir.Write("empty-id", "");
     char missing[9], blank[9];
     ComputeInstallationKey(dir.File("none").c_str(), "/opt/korvane", missing);

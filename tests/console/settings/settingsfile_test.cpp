@@ -3,9 +3,10 @@
 
 #include "filesizelimit.h"
 #include "storesnapshot.h"
-#include "testdir.h"
+#include "tempdir.h"
 
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -74,7 +75,7 @@ TEST(SettingsFile, RoundTrips) {
         std::function<std::unique_ptr<kvdatahandler>()> make;
     } cases[] = {{"defaults", Defaults}, {"everything set", EverythingSet}};
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         auto written = c.make();
         ASSERT_EQ(0, written->WriteSettingsFile(kKey, dir.File("kv.txt").c_str())) << c.name;
         kvdatahandler read;
@@ -91,7 +92,7 @@ TEST(SettingsFile, RoundTrips) {
 }
 
 TEST(SettingsFile, LayoutOnDisk) {
-    TestDir dir;
+    TempDir dir;
     auto store = EverythingSet();
     ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
     std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
@@ -118,7 +119,7 @@ TEST(SettingsFile, LayoutOnDisk) {
 }
 
 TEST(SettingsFile, OnlyItsOwnerMayReadIt) {
-    TestDir dir;
+    TempDir dir;
     mode_t old = umask(0);
     auto store = Defaults();
     int result = store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str());
@@ -158,7 +159,7 @@ TEST(SettingsFile, ReadingRulesLineByLine) {
         {51, "not a number", 51, ""},
     };
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         auto store = std::make_unique<kvdatahandler>();
         store->DefaultSettings('c', "/opt/korvane", 1, 1, 2001, 0, 0);
         ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
@@ -177,7 +178,7 @@ TEST(SettingsFile, ReadingRulesLineByLine) {
 }
 
 TEST(SettingsFile, EmptyWordKeepsThePreviousValueAndEmptyDriveLineGivesALineFeed) {
-    TestDir dir;
+    TempDir dir;
     auto store = Defaults();
     ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
     std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
@@ -204,7 +205,7 @@ TEST(SettingsFile, EmptyWordKeepsThePreviousValueAndEmptyDriveLineGivesALineFeed
 }
 
 TEST(SettingsFile, NumberLineWithoutNumberStopsTheRead) {
-    TestDir dir;
+    TempDir dir;
     auto store = EverythingSet();
     ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
     std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
@@ -223,7 +224,7 @@ TEST(SettingsFile, ShortFiles) {
         int result;
     } cases[] = {{44, 0}, {43, SettingsFileTooShort}, {0, SettingsFileTooShort}};
     for (const Case& c : cases) {
-        TestDir dir;
+        TempDir dir;
         auto store = EverythingSet();
         ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
         std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
@@ -234,7 +235,7 @@ TEST(SettingsFile, ShortFiles) {
         EXPECT_EQ(c.result, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str())) << c.lines;
         EXPECT_EQ(2, read.GetViewMode()) << "line 49 is not reached";
     }
-    TestDir dir;
+    TempDir dir;
     kvdatahandler read;
     read.SetUserId("untouched");
     EXPECT_EQ(-1, read.ReadSettingsFile(kKey, dir.File("missing.txt").c_str()));
@@ -244,7 +245,7 @@ TEST(SettingsFile, ShortFiles) {
 }
 
 TEST(SettingsFile, FieldsAtFullCapacityAndLongerLinesKeepTheLaterLines) {
-    TestDir dir;
+    TempDir dir;
     auto store = EverythingSet();
     std::string full(kSettingsTextSize - 1, 'w');
     store->SetSmtpAuth(AuthPlain, full.c_str(), full.c_str());
@@ -274,7 +275,7 @@ TEST(SettingsFile, FieldsAtFullCapacityAndLongerLinesKeepTheLaterLines) {
 }
 
 TEST(SettingsFile, PasswordsNeedTheSameKey) {
-    TestDir dir;
+    TempDir dir;
     auto store = EverythingSet();
     ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
     kvdatahandler read;
@@ -286,7 +287,7 @@ TEST(SettingsFile, PasswordsNeedTheSameKey) {
 }
 
 TEST(SettingsFile, FailedWriteKeepsTheOldFileWhole) {
-    TestDir dir;
+    TempDir dir;
     auto store = EverythingSet();
     ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
     std::string before = dir.Read("kv.txt");
@@ -305,7 +306,7 @@ TEST(SettingsFile, FailedWriteKeepsTheOldFileWhole) {
 
 namespace {
 
-std::vector<std::string> TemporariesOf(const TestDir& dir, const std::string& name) {
+std::vector<std::string> TemporariesOf(const TempDir& dir, const std::string& name) {
     std::vector<std::string> found;
     for (auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         std::string file = entry.path().filename().string();
@@ -334,7 +335,7 @@ void KilledSave(const std::string& target) {
 // next save of the same file removes them, and nothing else: not another
 // file's, not a name of another shape, not a link, not a save under way.
 TEST(SettingsFile, NextSaveRemovesLeftoversOfKilledSavesOnly) {
-    TestDir dir;
+    TempDir dir;
     for (const char* name : {"kv.txt", "knowprods.txt"})
         KilledSave(dir.File(name));
     ASSERT_EQ(1u, TemporariesOf(dir, "kv.txt").size());

@@ -17,6 +17,7 @@
 #include "platform/scheduler/schedconfig.h"
 #include "platform/vcl/responder.h"
 #include "platform/win/drives.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
@@ -34,16 +36,10 @@
 
 namespace fs = std::filesystem;
 
-inline std::string MakeTempDirectory(const std::string& tag) {
-    std::string pattern = (fs::temp_directory_path() / ("kv-" + tag + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 // "velk.log" of the test binary: the log object is built before main runs.
 inline const char* ConsoleLogPath() {
-    static std::string path = MakeTempDirectory("velklog") + "/velk.log";
+    static TempDir logDir("kv-velklog-");
+    static std::string path = logDir.File("velk.log");
     return path.c_str();
 }
 
@@ -73,7 +69,8 @@ class ConsoleTest : public ::testing::Test {
     // The program directory holds the data files and the system's programs.
     void SetUp() override {
         UiTexts = DefaultUiTexts();
-        dir = MakeTempDirectory("velk prog");
+        progDir = std::make_unique<TempDir>("kv-velk prog-");
+        dir = progDir->Path();
         for (const char* name : {"mailtest.txt", "patchlist.base", "Gears-03.avi", "banner.bmp"})
             if (fs::exists(fs::path(KV_SOURCE_DIR) / "data" / name))
                 fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / name, fs::path(dir) / name);
@@ -95,7 +92,7 @@ class ConsoleTest : public ::testing::Test {
     void TearDown() override {
         DestroyWindows();
         fs::current_path(oldDir);
-        fs::remove_all(dir);
+        progDir.reset();
         SetSchedulerConfig(DefaultSchedulerConfig());
         if (cronLock >= 0)
             close(cronLock);
@@ -150,6 +147,7 @@ class ConsoleTest : public ::testing::Test {
 
     std::string file(const std::string& name) const { return dir + "/" + name; }
 
+    std::unique_ptr<TempDir> progDir;
     std::string dir;
     std::string oldDir;
     std::string schedulerRoot;

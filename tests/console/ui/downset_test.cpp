@@ -9,7 +9,7 @@ class VelkDownloadTest : public ConsoleTest {
   protected:
     void SetUp() override {
         ConsoleTest::SetUp();
-        target = MakeTempDirectory("download");
+        target = downloads.Path();
         fs::create_directories(target + "/patches");
         // Drive D: is a removable drive without a medium.
         SetDriveTable({{2, "/"}, {3, target + "/no-medium"}});
@@ -21,7 +21,6 @@ class VelkDownloadTest : public ConsoleTest {
     void TearDown() override {
         ConsoleTest::TearDown();
         SetDriveTable({});
-        fs::remove_all(target);
     }
 
     std::pair<std::string, int> Stored() {
@@ -31,6 +30,7 @@ class VelkDownloadTest : public ConsoleTest {
         return {directory, drive};
     }
 
+    TempDir downloads{"kv-download-"};
     std::string target;
     TKVConsole* w = nullptr;
 };

@@ -5,11 +5,8 @@
 
 #include "console/settings/kvparameters.h"
 
-// The SMTP server of the mail sender's tests (aiosmtpd).
-std::string ReadWholeFile(const std::string& path) {
-    return ReadFile(path);
-}
-#include "tests/mailer/smtppeer.cpp"
+#include "loopback.h"
+#include "smtppeer.h"
 
 #include "platform/vcl/qtbridge.h"
 
@@ -17,23 +14,9 @@ std::string ReadWholeFile(const std::string& path) {
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QWidget>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <thread>
 
 namespace {
-
-int ClosedPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-    close(s);
-    return ntohs(a.sin_port);
-}
 
 class VelkMailTest : public ConsoleTest {
   protected:
@@ -254,8 +237,8 @@ TEST_F(VelkMailTest, OkWithoutServerStaysOpen) {
 }
 
 TEST_F(VelkMailTest, TestMailReachesTheServer) {
-    std::string spool = MakeTempDirectory("smtp");
-    SmtpPeer peer(spool, "mailer", "secret");
+    TempDir spool("kv-smtp-");
+    SmtpPeer peer(spool.Path(), "mailer", "secret");
     PrepareDialog("127.0.0.1", peer.Port());
     d->SmtpAuth = 2;
     d->SmtpUser = "mailer";
@@ -275,7 +258,6 @@ TEST_F(VelkMailTest, TestMailReachesTheServer) {
     EXPECT_EQ(mail.Login, "mailer");
     EXPECT_NE(mail.Data.find("test message sent by the Korvane Console"), std::string::npos);
     EXPECT_NE(mail.Data.find("Korvane Test"), std::string::npos);
-    fs::remove_all(spool);
 }
 
 TEST_F(VelkMailTest, FailuresAreLoggedWithTheirCatalogueTitle) {
@@ -284,14 +266,14 @@ TEST_F(VelkMailTest, FailuresAreLoggedWithTheirCatalogueTitle) {
         const char* title;
         int code;
     } cases[] = {{true, "Connection error.", 317}, {false, "File open error.", 305}};
-    std::string spool = MakeTempDirectory("smtp");
-    SmtpPeer peer(spool, "mailer", "secret");
+    TempDir spool("kv-smtp-");
+    SmtpPeer peer(spool.Path(), "mailer", "secret");
     for (const auto& c : cases) {
         // Nothing listens on a closed port; the body is read once connected.
         if (!c.withBody)
             fs::remove(file("mailtest.txt"));
         std::string before = ReadFile(ConsoleLogPath());
-        PrepareDialog("127.0.0.1", c.withBody ? ClosedPort() : peer.Port());
+        PrepareDialog("127.0.0.1", c.withBody ? FreeLoopbackPort() : peer.Port());
         d->EditFrom->SetText("admin@example.org");
         d->ListBoxDest->Items()->Add("ops@example.org");
         MessageLog log;
@@ -305,7 +287,6 @@ TEST_F(VelkMailTest, FailuresAreLoggedWithTheirCatalogueTitle) {
             << added;
     }
     EXPECT_EQ(peer.MessageCount(), 0);
-    fs::remove_all(spool);
 }
 
 TEST_F(VelkMailTest, MailSenderThatCannotStartAndEmptyListStartNothing) {

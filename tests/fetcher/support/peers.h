@@ -2,43 +2,20 @@
 // Real servers on loopback for the fetcher's tests, each on a free port in a
 // private folder, stopped when the object goes.
 
+#include "files.h"
+#include "loopback.h"
+#include "peerprocess.h"
+#include "tempdir.h"
+
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-// A private folder, removed with everything in it.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const std::string& Path() const { return path; }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-
-  private:
-    std::string path;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& content);
-bool FileExists(const std::string& path);
 // Names in a folder, sorted, without "." and "..".
 std::vector<std::string> ListFolder(const std::string& path);
 // A file of the tests' own folder.
 std::string TestSource(const std::string& relative);
-int FreePort();
-
-// A program started in the background; its output goes to a file.
-class Process {
-  public:
-    Process(const std::vector<std::string>& argv, const std::string& outputFile);
-    ~Process();
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-    void Stop();
-
-  private:
-    int pid = -1;
-};
 
 // A peer built from a config template and a program started on it.
 class Peer {
@@ -47,17 +24,20 @@ class Peer {
     const std::string& Folder() const { return dir.Path(); }
 
   protected:
+    // Starts the peer's program, its output going to the peer's folder.
+    PeerProcess& Start(const std::vector<std::string>& argv, const std::string& outputName);
     // Waits until something accepts on the port.
     void AwaitPort();
-    // Waits for the port the program prints on its first line.
-    void ReadPortFrom(const std::string& outputFile);
+    // Waits for the port the program prints on its first line. No probe
+    // connection here: a scripted peer numbers its connections.
+    void ReadPortFrom(const PeerProcess& process);
     void WriteTemplate(const std::string& source,
                        const std::string& target,
                        const std::map<std::string, std::string>& values);
 
     TempDir dir;
     int port = 0;
-    std::vector<Process*> processes;
+    std::vector<std::unique_ptr<PeerProcess>> processes;
 
   public:
     Peer() = default;
@@ -82,7 +62,7 @@ class FtpPeer : public Peer {
   public:
     FtpPeer(const std::string& root, const std::string& user, const std::string& password);
     // The commands received so far, one a line.
-    std::string Commands() const { return ReadFile(dir.File("commands.log")); }
+    std::string Commands() const { return ReadWholeFile(dir.File("commands.log")); }
 };
 
 // One answer of a scripted peer: chunks sent pause seconds apart, then the

@@ -32,7 +32,7 @@ struct Batch {
             text.replace(at, 1, kHelper);
         char old[4096];
         EXPECT_NE(getcwd(old, sizeof old), nullptr);
-        EXPECT_EQ(chdir(dir.path().c_str()), 0);
+        EXPECT_EQ(chdir(dir.Path().c_str()), 0);
         FILE* o = std::tmpfile();
         FILE* e = std::tmpfile();
         status = RunBatchText(text, o, e);
@@ -69,7 +69,7 @@ TEST(BatchFile, ShapesAndStatuses) {
         Batch batch(c.text);
         EXPECT_EQ(batch.status, c.status) << c.text;
         if (c.argsFile) {
-            EXPECT_EQ(batch.dir.read("a"), c.argsFile) << c.text;
+            EXPECT_EQ(batch.dir.Read("a"), c.argsFile) << c.text;
         }
     }
 }
@@ -81,11 +81,11 @@ TEST(BatchFile, MetacharactersStartNothing) {
                 " $(touch subst) `touch tick` >out 2>err <in");
     EXPECT_EQ(batch.status, 0);
     EXPECT_EQ(batch.err, "");
-    EXPECT_EQ(batch.dir.read("a"),
+    EXPECT_EQ(batch.dir.Read("a"),
               "x;touch\nsemi\n&touch\namp\n|touch\npipe\n&&\ntouch\nand\n||\ntouch\nor\n"
               "$(touch\nsubst)\n`touch\ntick`\n>out\n2>err\n<in\n");
     std::vector<std::string> made;
-    for (const auto& entry : std::filesystem::directory_iterator(batch.dir.path()))
+    for (const auto& entry : std::filesystem::directory_iterator(batch.dir.Path()))
         made.push_back(entry.path().filename().string());
     EXPECT_EQ(made, std::vector<std::string>{"a"});
 }
@@ -128,11 +128,11 @@ DWORD RunCmd(const std::string& arguments, const std::string& dir) {
 
 TEST(CmdProgram, RunsSlashCFileWithFullStatus) {
     TempDir dir;
-    dir.write("job.bat", "@echo off\r\n" + kHelper + " report 301\r\n");
-    EXPECT_EQ(RunCmd("/c job.bat", dir.path()), 301u);
-    EXPECT_EQ(RunCmd("/C job.bat", dir.path()), 301u);
-    EXPECT_EQ(RunCmd("/c missing.bat", dir.path()), DWORD(kProgramNotFound));
-    EXPECT_EQ(RunCmd("job.bat", dir.path()), 1u);
+    dir.Write("job.bat", "@echo off\r\n" + kHelper + " report 301\r\n");
+    EXPECT_EQ(RunCmd("/c job.bat", dir.Path()), 301u);
+    EXPECT_EQ(RunCmd("/C job.bat", dir.Path()), 301u);
+    EXPECT_EQ(RunCmd("/c missing.bat", dir.Path()), DWORD(kProgramNotFound));
+    EXPECT_EQ(RunCmd("job.bat", dir.Path()), 1u);
 }
 
 // A parent that ignores SIGCHLD hands that on through exec: the system then
@@ -144,10 +144,10 @@ TEST(CmdProgram, KeepsTheStatusWhenStartedWithChildSignalIgnored) {
         DWORD status;
     } cases[] = {{kHelper + " report 301", 301}, {kHelper + " exit 7", 7}};
     for (const Case& c : cases) {
-        dir.write("job.bat", "@echo off\r\n" + c.command + "\r\n");
+        dir.Write("job.bat", "@echo off\r\n" + c.command + "\r\n");
         std::string line =
             "/bin/bash -c \"trap '' CHLD; exec " + std::string(KV_PROG_DIR) + "/cmd /c job.bat\"";
-        EXPECT_EQ(RunIn(line, dir.path()), c.status) << c.command;
+        EXPECT_EQ(RunIn(line, dir.Path()), c.status) << c.command;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -62,7 +63,8 @@ class RealCron : public testing::Test {
         const std::string cmd = std::string(KV_PROG_DIR) + "/cmd";
         if (access(cmd.c_str(), X_OK) != 0 || access(kCronDaemon, X_OK) != 0)
             GTEST_SKIP() << "needs the command interpreter and the cron daemon";
-        root = MakeTempDir("cron");
+        scratch = std::make_unique<TempDir>("kv-cron-");
+        root = scratch->Path();
         chmod(root.c_str(), 0755);
         // A program directory whose name needs quoting and "%" escaping.
         prog = root + "/prog dir 100%'s";
@@ -84,10 +86,10 @@ class RealCron : public testing::Test {
     void TearDown() override {
         if (accountMade)
             RemoveThrowAwayAccount(account);
-        if (!root.empty())
-            RemoveTree(root);
+        scratch.reset();
         SetSchedulerConfig(DefaultSchedulerConfig());
     }
+    std::unique_ptr<TempDir> scratch;
     std::string root, prog, account;
     bool accountMade = false;
 };

@@ -115,7 +115,8 @@ void AddLogin(FILE* file, short type, const char* user, int64_t when) {
 }
 
 TEST(NewestLogon, TakesTheAccountsNewestSession) {
-    const std::string dir = MakeTempDir("utmp");
+    TempDir scratch("kv-utmp-");
+    const std::string dir = scratch.Path();
     const std::string records = dir + "/utmp";
     FILE* file = std::fopen(records.c_str(), "wb");
     ASSERT_TRUE(file);
@@ -130,7 +131,6 @@ TEST(NewestLogon, TakesTheAccountsNewestSession) {
     EXPECT_EQ(NewestLogon(records, "bob"), 7000);
     EXPECT_EQ(NewestLogon(records, "carol"), 0);
     EXPECT_EQ(NewestLogon(dir + "/missing", "alice"), 0);
-    RemoveTree(dir);
 }
 
 TEST(WorkItemCommand, BatchFilesGoThroughTheInterpreter) {
@@ -150,19 +150,19 @@ TEST(WorkItemCommand, BatchFilesGoThroughTheInterpreter) {
 class Runner : public testing::Test {
   protected:
     void SetUp() override {
-        dir = MakeTempDir("taskrun");
+        dir = scratch.Path();
         WriteWholeFile(dir + "/cmd", "#!/bin/sh\necho \"$1 $2|$COMSPEC|$(pwd)\" > ran.txt\n", 0755);
         item = Item(TASK_TIME_TRIGGER_WEEKLY);
         item.application = dir + "/agent.bat";
         item.workingDirectory = dir;
         item.interpreter = dir + "/cmd";
     }
-    void TearDown() override { RemoveTree(dir); }
     int Run() {
         EXPECT_EQ(WriteWorkItemFile(dir + "/A.job", item, geteuid()), 0);
         SpawnResult r = RunProgram({std::string(KV_PROG_DIR) + "/taskrun", dir + "/A.job"}, "");
         return r.error != 0 ? -1 : r.exitStatus;
     }
+    TempDir scratch{"kv-taskrun-"};
     std::string dir;
     WorkItemRecord item;
 };

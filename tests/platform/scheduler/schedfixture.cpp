@@ -5,42 +5,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <ftw.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
-
-std::string MakeTempDir(const std::string& tag) {
-    std::string pattern = "/tmp/kv-" + tag + "-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
-void RemoveTree(const std::string& path) {
-    nftw(
-        path.c_str(),
-        [](const char* p, const struct stat*, int, FTW*) { return remove(p); },
-        16,
-        FTW_DEPTH | FTW_PHYS);
-}
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& text, int mode) {
-    std::ofstream(path, std::ios::binary) << text;
-    chmod(path.c_str(), static_cast<mode_t>(mode));
-}
-
-bool FileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
 
 namespace {
 
@@ -72,7 +40,7 @@ void RemoveThrowAwayAccount(const std::string& name) {
     RunWithRetries({"/usr/sbin/userdel", name});
 }
 
-PrivateScheduler::PrivateScheduler() : root(MakeTempDir("sched")) {
+PrivateScheduler::PrivateScheduler() : root(rootDir.Path()) {
     config = DefaultSchedulerConfig();
     config.folder = root + "/tasks";
     config.spoolDir = root + "/spool";
@@ -84,7 +52,6 @@ PrivateScheduler::PrivateScheduler() : root(MakeTempDir("sched")) {
 }
 
 PrivateScheduler::~PrivateScheduler() {
-    RemoveTree(root);
     SetSchedulerConfig(DefaultSchedulerConfig());
 }
 

@@ -6,13 +6,10 @@
 #include "platform/scheduler/schedconfig.h"
 #include "platform/scheduler/taskinterfaces.h"
 
-#include <string>
+#include "files.h"
+#include "tempdir.h"
 
-std::string MakeTempDir(const std::string& tag);
-void RemoveTree(const std::string& path);
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& text, int mode = 0644);
-bool FileExists(const std::string& path);
+#include <string>
 
 // A system account for one test, with no login and no home of its own;
 // useradd and userdel are tried again while another test holds the account
@@ -27,6 +24,7 @@ class PrivateScheduler {
     PrivateScheduler(const PrivateScheduler&) = delete;
     PrivateScheduler& operator=(const PrivateScheduler&) = delete;
 
+    TempDir rootDir{"kv-sched-"}; // holds root and goes with it
     std::string root;
     SchedulerConfig config;
     std::string Folder() const { return config.folder; }

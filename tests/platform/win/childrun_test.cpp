@@ -80,15 +80,15 @@ TEST(ChildRun, ProgramNotFoundStartsNothing) {
 // Directory, handle inheritance and process group, each as the caller asks.
 TEST(ChildRun, StartSettingsReachTheChild) {
     TempDir dir, other;
-    ChildStart there = Helper("cwd " + dir.file("cwd"));
-    there.currentDirectory = other.path().c_str();
-    ChildStart alone = Helper("fds " + dir.file("fds"));
+    ChildStart there = Helper("cwd " + dir.File("cwd"));
+    there.currentDirectory = other.Path().c_str();
+    ChildStart alone = Helper("fds " + dir.File("fds"));
     alone.inheritHandles = false;
     DWORD status = 1;
     ASSERT_TRUE(RunChild(there, status));
     ASSERT_TRUE(RunChild(alone, status));
-    EXPECT_EQ(dir.read("cwd"), other.path() + "\n");
-    EXPECT_EQ(dir.read("fds"), "3 \n"); // only the status pipe
+    EXPECT_EQ(dir.Read("cwd"), other.Path() + "\n");
+    EXPECT_EQ(dir.Read("fds"), "3 \n"); // only the status pipe
 
     ChildStart grouped = Helper("sleep 20");
     grouped.ownProcessGroup = true;

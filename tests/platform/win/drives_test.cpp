@@ -19,8 +19,8 @@ class Drives : public ::testing::Test {
   protected:
     void SetUp() override {
         old_ = Cwd();
-        mkdir(medium_.file("sub").c_str(), 0755);
-        SetDriveTable({{0, medium_.file("nomedium")}, {2, "/"}, {3, medium_.path()}});
+        mkdir(medium_.File("sub").c_str(), 0755);
+        SetDriveTable({{0, medium_.File("nomedium")}, {2, "/"}, {3, medium_.Path()}});
     }
     void TearDown() override {
         SetDriveTable({});
@@ -31,7 +31,7 @@ class Drives : public ::testing::Test {
 };
 
 TEST_F(Drives, CurrentDriveFollowsTheCurrentDirectory) {
-    ASSERT_TRUE(SetCurrentDirectoryA(medium_.file("sub").c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA(medium_.File("sub").c_str()));
     EXPECT_EQ(GetCurrentDriveNumber(), 3);
     ASSERT_TRUE(SetCurrentDirectoryA("/"));
     EXPECT_EQ(GetCurrentDriveNumber(), 2);
@@ -41,30 +41,30 @@ TEST_F(Drives, CurrentDriveFollowsTheCurrentDirectory) {
 }
 
 TEST_F(Drives, EachDriveKeepsItsOwnDirectory) {
-    ASSERT_TRUE(SetCurrentDirectoryA(medium_.file("sub").c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA(medium_.File("sub").c_str()));
     ASSERT_TRUE(SetCurrentDirectoryA("/usr"));
     ASSERT_TRUE(SetCurrentDriveNumber(3));
-    EXPECT_EQ(Cwd(), medium_.file("sub"));
+    EXPECT_EQ(Cwd(), medium_.File("sub"));
     ASSERT_TRUE(SetCurrentDriveNumber(2));
     EXPECT_EQ(Cwd(), "/usr");
 }
 
 TEST_F(Drives, DriveWithoutMediumIsNotReady) {
-    ASSERT_TRUE(SetCurrentDirectoryA(medium_.path().c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA(medium_.Path().c_str()));
     EXPECT_FALSE(SetCurrentDriveNumber(0));
     EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
     EXPECT_FALSE(SetCurrentDriveNumber(7));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(Cwd(), medium_.path());
+    EXPECT_EQ(Cwd(), medium_.Path());
 }
 
 TEST_F(Drives, CurrentDirectoryBuffer) {
-    ASSERT_TRUE(SetCurrentDirectoryA(medium_.path().c_str()));
+    ASSERT_TRUE(SetCurrentDirectoryA(medium_.Path().c_str()));
     char buf[4096];
     DWORD n = GetCurrentDirectoryA(sizeof buf, buf);
-    EXPECT_EQ(std::string(buf, n), medium_.path());
+    EXPECT_EQ(std::string(buf, n), medium_.Path());
     EXPECT_EQ(GetCurrentDirectoryA(3, buf), n + 1);
-    EXPECT_FALSE(SetCurrentDirectoryA(medium_.file("missing").c_str()));
+    EXPECT_FALSE(SetCurrentDirectoryA(medium_.File("missing").c_str()));
 }
 
 TEST(DriveTableOfTheMachine, RootIsDriveC) {

@@ -90,25 +90,25 @@ TEST(Process, FailedWaitIsAFailure) {
 
 TEST(Process, ArgumentsArriveSplitAsTheRuntimeSplits) {
     TempDir dir;
-    Child child("args " + dir.file("out") + " \"a b\" c\\\"d e\\ \"f\\\\\"");
+    Child child("args " + dir.File("out") + " \"a b\" c\\\"d e\\ \"f\\\\\"");
     ASSERT_TRUE(child.started);
     EXPECT_EQ(child.Finish(), 0u);
-    EXPECT_EQ(dir.read("out"), "a b\nc\"d\ne\\\nf\\\n");
+    EXPECT_EQ(dir.Read("out"), "a b\nc\"d\ne\\\nf\\\n");
 }
 
 TEST(Process, ChildInheritsTheCurrentDirectory) {
     TempDir dir, other;
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_EQ(chdir(dir.Path().c_str()), 0);
     Child inherits("cwd here");
-    Child told("cwd " + dir.file("there"), TRUE, other.path().c_str());
+    Child told("cwd " + dir.File("there"), TRUE, other.Path().c_str());
     ASSERT_TRUE(inherits.started && told.started);
     inherits.Finish();
     told.Finish();
     (void)chdir(old);
-    EXPECT_EQ(dir.read("here"), dir.path() + "\n");
-    EXPECT_EQ(dir.read("there"), other.path() + "\n");
+    EXPECT_EQ(dir.Read("here"), dir.Path() + "\n");
+    EXPECT_EQ(dir.Read("there"), other.Path() + "\n");
 }
 
 TEST(Process, ZeroWaitOnRunningAndEndedChild) {
@@ -198,25 +198,25 @@ TEST(Process, HandleInheritanceDecidesTheChildsDescriptors) {
     TempDir dir;
     int fd = open("/dev/null", O_RDONLY); // inheritable, like an open handle
     ASSERT_GE(fd, 0);
-    Child with("fds " + dir.file("with"), TRUE);
-    Child without("fds " + dir.file("without"), FALSE);
+    Child with("fds " + dir.File("with"), TRUE);
+    Child without("fds " + dir.File("without"), FALSE);
     ASSERT_TRUE(with.started && without.started);
     with.Finish();
     EXPECT_EQ(without.Finish(), 0u);
     close(fd);
     std::string mine = std::to_string(fd) + " ";
-    EXPECT_NE((" " + dir.read("with")).find(" " + mine), std::string::npos);
-    EXPECT_EQ((" " + dir.read("without")).find(" " + mine), std::string::npos);
-    EXPECT_EQ(dir.read("without"), "3 \n"); // only the status pipe is left
+    EXPECT_NE((" " + dir.Read("with")).find(" " + mine), std::string::npos);
+    EXPECT_EQ((" " + dir.Read("without")).find(" " + mine), std::string::npos);
+    EXPECT_EQ(dir.Read("without"), "3 \n"); // only the status pipe is left
 }
 
 TEST(Process, StatusPipeIsNamedInTheChildOnly) {
     TempDir dir;
     unsetenv("KV_STATUS_FD");
-    Child child("env " + dir.file("out") + " KV_STATUS_FD");
+    Child child("env " + dir.File("out") + " KV_STATUS_FD");
     ASSERT_TRUE(child.started);
     child.Finish();
-    EXPECT_NE(dir.read("out"), "(unset)\n");
+    EXPECT_NE(dir.Read("out"), "(unset)\n");
     EXPECT_EQ(getenv("KV_STATUS_FD"), nullptr);
 }
 

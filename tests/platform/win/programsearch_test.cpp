@@ -17,8 +17,8 @@ class ProgramSearch : public ::testing::Test {
         oldDir_ = getcwd(buf, sizeof buf);
         const char* path = std::getenv("PATH");
         oldPath_ = path ? path : "";
-        ASSERT_EQ(chdir(cwd_.path().c_str()), 0);
-        setenv("PATH", (onPath_.path() + ":/usr/bin:/bin").c_str(), 1);
+        ASSERT_EQ(chdir(cwd_.Path().c_str()), 0);
+        setenv("PATH", (onPath_.Path() + ":/usr/bin:/bin").c_str(), 1);
     }
     void TearDown() override {
         setenv("PATH", oldPath_.c_str(), 1);
@@ -29,17 +29,17 @@ class ProgramSearch : public ::testing::Test {
 };
 
 TEST_F(ProgramSearch, CurrentDirectoryComesBeforePath) {
-    cwd_.write("kvprobe", "", true);
-    onPath_.write("kvprobe", "", true);
-    onPath_.write("kvonpath", "", true);
-    EXPECT_EQ(FindProgram("kvprobe"), cwd_.file("kvprobe"));
-    EXPECT_EQ(FindProgram("kvonpath"), onPath_.file("kvonpath"));
+    cwd_.Write("kvprobe", "", true);
+    onPath_.Write("kvprobe", "", true);
+    onPath_.Write("kvonpath", "", true);
+    EXPECT_EQ(FindProgram("kvprobe"), cwd_.File("kvprobe"));
+    EXPECT_EQ(FindProgram("kvonpath"), onPath_.File("kvonpath"));
 }
 
 TEST_F(ProgramSearch, OwnDirectoryComesFirst) {
     std::string name = "kvownprobe" + std::to_string(getpid());
     std::string own = OwnProgramDirectory() + "/" + name;
-    cwd_.write(name, "", true);
+    cwd_.Write(name, "", true);
     FILE* f = std::fopen(own.c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
@@ -50,36 +50,36 @@ TEST_F(ProgramSearch, OwnDirectoryComesFirst) {
 }
 
 TEST_F(ProgramSearch, ExeFallsBackToTheBareName) {
-    cwd_.write("kvtool", "", true);
-    onPath_.write("kvboth.exe", "", true);
-    onPath_.write("kvboth", "", true);
-    EXPECT_EQ(FindProgram("kvtool.exe"), cwd_.file("kvtool"));
+    cwd_.Write("kvtool", "", true);
+    onPath_.Write("kvboth.exe", "", true);
+    onPath_.Write("kvboth", "", true);
+    EXPECT_EQ(FindProgram("kvtool.exe"), cwd_.File("kvtool"));
     EXPECT_EQ(FindProgram("KVTOOL.EXE"), "");
-    EXPECT_EQ(FindProgram("kvboth.exe"), onPath_.file("kvboth.exe"));
+    EXPECT_EQ(FindProgram("kvboth.exe"), onPath_.File("kvboth.exe"));
 }
 
 TEST_F(ProgramSearch, SkipsWhatIsNotAProgram) {
-    cwd_.write("kvdata", "", false);
-    onPath_.write("kvdata", "", true);
-    EXPECT_EQ(FindProgram("kvdata"), onPath_.file("kvdata"));
+    cwd_.Write("kvdata", "", false);
+    onPath_.Write("kvdata", "", true);
+    EXPECT_EQ(FindProgram("kvdata"), onPath_.File("kvdata"));
     EXPECT_EQ(FindProgram("kvmissing"), "");
     EXPECT_EQ(FindProgram(""), "");
 }
 
 TEST_F(ProgramSearch, NameWithSlashIsAPath) {
-    cwd_.write("kvlocal", "", true);
-    onPath_.write("kvlocal", "", true);
+    cwd_.Write("kvlocal", "", true);
+    onPath_.Write("kvlocal", "", true);
     EXPECT_EQ(FindProgram("./kvlocal"), "./kvlocal");
     EXPECT_EQ(FindProgram("./kvnothere"), "");
 }
 
 TEST_F(ProgramSearch, SearchPathLooksOnPathOnly) {
-    cwd_.write("kvsched", "", false);
-    onPath_.write("kvsched", "", false);
+    cwd_.Write("kvsched", "", false);
+    onPath_.Write("kvsched", "", false);
     char buffer[260];
     char* filePart = nullptr;
     unsigned long n = SearchPathA(nullptr, "kvsched", nullptr, sizeof buffer, buffer, &filePart);
-    EXPECT_EQ(std::string(buffer, n), onPath_.file("kvsched"));
+    EXPECT_EQ(std::string(buffer, n), onPath_.File("kvsched"));
     EXPECT_STREQ(filePart, "kvsched");
     EXPECT_EQ(SearchPathA(nullptr, "kvnone", nullptr, sizeof buffer, buffer, nullptr), 0u);
 }

@@ -1,9 +1,13 @@
 #pragma once
 // The real SMTP server of the tests (smtp_peer.py on Debian's aiosmtpd),
-// started on a free loopback port with one account.
+// started on a free loopback port with one account; the mail sender's tests
+// and the console's mail tests both use it.
 
+#include "peerprocess.h"
+#include "tempdir.h"
+
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 struct ReceivedMail {
@@ -16,7 +20,6 @@ struct ReceivedMail {
 class SmtpPeer {
   public:
     SmtpPeer(const std::string& spool, const std::string& user, const std::string& secret);
-    ~SmtpPeer();
     int Port() const { return port_; }
     // The n-th message (from 1), waiting briefly for it; false when none came.
     bool Message(int n, ReceivedMail* mail) const;
@@ -24,7 +27,7 @@ class SmtpPeer {
 
   private:
     std::string spool_;
-    pid_t pid_ = -1;
-    int input_ = -1;
+    TempDir output_{"kv-smtppeer-"};
+    std::unique_ptr<PeerProcess> process_;
     int port_ = 0;
 };
