@@ -1,4 +1,5 @@
 #include "console/ui/branding.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +85,8 @@ class BrandingTest : public ::testing::TestWithParam<BrandingCase> {};
 
 TEST_P(BrandingTest, AppliesTheLinesItHas) {
     const BrandingCase& c = GetParam();
-    fs::path dir = fs::temp_directory_path() /
-                   ("kv_branding_" + std::string(c.name) + "_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::path file = dir / "custom.dat";
+    TempDir scratch("kv-branding-");
+    fs::path file = fs::path(scratch.Path()) / "custom.dat";
     fs::remove(file);
     if (c.content)
         std::ofstream(file, std::ios::binary) << c.content;
@@ -101,7 +100,6 @@ TEST_P(BrandingTest, AppliesTheLinesItHas) {
     EXPECT_EQ(t.MailText, c.mail);
     EXPECT_EQ(t.SupportMailAddress, c.supportMail);
     EXPECT_EQ(t.CustomisationNumber, c.number);
-    fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BrandingTest, ::testing::ValuesIn(kCases), [](const auto& info) {
@@ -109,15 +107,13 @@ INSTANTIATE_TEST_SUITE_P(Files, BrandingTest, ::testing::ValuesIn(kCases), [](co
 });
 
 TEST(Branding, LongCustomerLineIsKeptWhole) {
-    fs::path dir = fs::temp_directory_path() / ("kv_branding_long_" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    fs::path file = dir / "custom.dat";
+    TempDir scratch("kv-branding-");
+    fs::path file = fs::path(scratch.Path()) / "custom.dat";
     std::string customer(1000, 'x');
     std::ofstream(file, std::ios::binary) << customer << "\n";
     TUiTexts t = Defaults();
     ApplyBrandingFile(file.c_str(), t);
     EXPECT_EQ(t.NoticeText, kBy + customer);
-    fs::remove_all(dir);
 }
 
 } // namespace

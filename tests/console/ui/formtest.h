@@ -3,6 +3,8 @@
 // the current directory for the test's life, and a place for the PNG
 // pictures of the windows under the test's binary directory.
 
+#include "tempdir.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,21 +15,18 @@ class ProgramDirectory {
     ProgramDirectory() {
         namespace fs = std::filesystem;
         old = fs::current_path();
-        dir = fs::temp_directory_path() / ("kv_ui_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        dir = scratch.Path();
         for (const char* name : {"Gears-03.avi", "banner.bmp"})
             fs::copy_file(fs::path(KV_SOURCE_DIR) / "data" / name,
                           dir / name,
                           fs::copy_options::overwrite_existing);
         fs::current_path(dir);
     }
-    ~ProgramDirectory() {
-        std::filesystem::current_path(old);
-        std::filesystem::remove_all(dir);
-    }
+    ~ProgramDirectory() { std::filesystem::current_path(old); }
     std::filesystem::path dir;
 
   private:
+    TempDir scratch{"kv-ui-"};
     std::filesystem::path old;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/browser/cppwebbrowser.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,11 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Pages {
-    fs::path dir = fs::temp_directory_path() / ("kv_browser_" + std::to_string(::getpid()));
+    TempDir scratch{"kv-browser-"};
+    fs::path dir = scratch.Path();
     TForm form{nullptr};
     TCppWebBrowser* browser = new TCppWebBrowser(&form);
     Pages() {
-        fs::create_directories(dir);
         browser->SetParent(&form);
         Write("report.html",
               "<html><head><title> Latest report </title></head><body>One</body></html>");
@@ -25,7 +26,6 @@ struct Pages {
               "<?xml version=\"1.0\"?>\n<patches count=\"1\">\n <patch id=\"7\">Fix &amp; "
               "more</patch>\n</patches>\n");
     }
-    ~Pages() { fs::remove_all(dir); }
     void Write(const char* name, const char* text) { std::ofstream(dir / name) << text; }
     String Path(const char* name) { return (dir / name).string(); }
 };

@@ -15,6 +15,7 @@
 #include "platform/vcl/qtbridge.h"
 #include "platform/vcl/responder.h"
 #include "platform/vcl/vcl.h"
+#include "tempdir.h"
 
 namespace {
 
@@ -337,8 +338,8 @@ TEST(Fonts, LucidaConsoleIsMonospacedAndEightPointsAreElevenPixels) {
 
 TEST(Picture, LoadsBitmapsAndJpegsAndRaisesOnAnythingElse) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("kv_picture_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    TempDir scratch("kv-picture-");
+    fs::path dir = scratch.Path();
     QImage logo(100, 40, QImage::Format_RGB32);
     logo.fill(Qt::red);
     ASSERT_TRUE(logo.save(QString::fromStdString((dir / "logo.jpg").string()), "JPEG"));
@@ -356,7 +357,6 @@ TEST(Picture, LoadsBitmapsAndJpegsAndRaisesOnAnythingElse) {
     }
     EXPECT_THROW(image->Picture()->LoadFromFile((dir / "missing.jpg").string()), Exception);
     EXPECT_THROW(image->Picture()->LoadFromFile((dir / "text.jpg").string()), EInvalidGraphic);
-    fs::remove_all(dir);
 }
 
 TEST(Handlers, ExceptionsReachCodeButTheUsersActionsShowThem) {

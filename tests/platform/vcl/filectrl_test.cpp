@@ -1,4 +1,5 @@
 #include "platform/vcl/filectrl.h"
+#include "tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,8 @@ namespace {
 // Drive c is a private directory tree, d a drive without a medium.
 struct Drives {
     fs::path old = fs::current_path();
-    fs::path root = fs::temp_directory_path() / ("kv_drives_" + std::to_string(::getpid()));
+    TempDir scratch{"kv-drives-"};
+    fs::path root = scratch.Path();
     Drives() {
         fs::create_directories(root / "patches" / "new");
         fs::create_directories(root / "other");
@@ -24,7 +26,6 @@ struct Drives {
     ~Drives() {
         fs::current_path(old);
         SetDriveTable({});
-        fs::remove_all(root);
     }
 };
 
