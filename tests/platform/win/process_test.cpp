@@ -1,5 +1,6 @@
 #include "platform/win/process.h"
 
+#include "files.h"
 #include "platform/win/childrun.h"
 #include "platform/win/lasterror.h"
 #include "tempdir.h"
