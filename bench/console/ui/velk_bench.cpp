@@ -6,6 +6,7 @@
 #include "console/ui/velkmain.h"
 #include "platform/scheduler/schedconfig.h"
 #include "platform/vcl/responder.h"
+#include "tempdir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +37,9 @@ void PrepareDirectory() {
     if (done)
         return;
     done = true;
-    fs::path dir = fs::temp_directory_path() / ("kv-velk-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    // Lives until the benchmark program ends, and goes with it.
+    static TempDir scratch("kv-velk-bench-");
+    fs::path dir = scratch.Path();
     fs::current_path(dir);
     // A private scheduler that counts as unreachable: the machine's cron is
     // neither probed nor started.
