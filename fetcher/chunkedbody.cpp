@@ -69,8 +69,11 @@ void ChunkedBody::EndLine() {
 void ChunkedBody::EndSizeLine() {
     size_t i = 0;
     uint64_t size = 0;
+    size_t zeros = 0; // leading zeros add nothing to the size
     for (; i < line.size() && HexDigitValue(line[i]) >= 0; ++i) {
-        if (i == kMaxSizeDigits) {
+        if (size == 0)
+            zeros = i + (line[i] == '0' ? 1 : 0);
+        if (i - zeros == kMaxSizeDigits) {
             state = State::kBroken;
             return;
         }

@@ -67,8 +67,11 @@ void DocumentDownloader::FollowRedirect(FILE* head) {
     ++redirectsFollowed;
     WriteOut("Redirected to: ");
     WriteOut(target.c_str());
-    // A target on the same server keeps the port the answered request used.
-    if (!target.empty() && target[0] == '/') {
+    // "//host[:port]/path" names a server of its own (RFC 3986, section 4.2);
+    // a target on the same server keeps the port the answered request used.
+    if (target.compare(0, 2, "//") == 0) {
+        target = "http:" + target;
+    } else if (!target.empty() && target[0] == '/') {
         std::string port = RequestPort() == 80 ? "" : ":" + std::to_string(RequestPort());
         target = std::string("http://") + RequestHost() + port + target;
     }

@@ -30,10 +30,15 @@ int HttpClient::FindHeaderValue(char* text, const char* name, char* output, size
     char* value = FindHeaderLine(text, name);
     if (value == nullptr)
         return 0;
+    // name OWS ":" OWS value OWS, where white space is blanks and tabs.
     value += std::strlen(name);
-    while (*value == ':' || *value == ' ')
-        ++value;
-    value[std::strcspn(value, "\r\n")] = '\0';
+    value += std::strspn(value, " \t");
+    ++value;
+    value += std::strspn(value, " \t");
+    size_t length = std::strcspn(value, "\r\n");
+    while (length > 0 && (value[length - 1] == ' ' || value[length - 1] == '\t'))
+        --length;
+    value[length] = '\0';
     std::strncpy(output, value, outputSize - 1);
     output[outputSize - 1] = '\0';
     return 1;

@@ -1,15 +1,14 @@
 #include "fetcher/httpclient.h"
 
+#include "fetcher/bodyframing.h"
 #include "fetcher/nettimeout.h"
 #include "fetcher/responsefiles.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <exception>
 #include <poll.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <vector>
 
@@ -17,32 +16,6 @@ namespace {
 
 const size_t kChunkSize = 10240;
 const int kFailuresInARow = 3;
-
-// The length a "Content-Length" value announces, or -1 when it is no number.
-int64_t ParseLength(const char* value) {
-    if (!std::isdigit(static_cast<unsigned char>(*value)))
-        return -1;
-    int64_t length = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*value)); ++value) {
-        if (length > (INT64_MAX - 9) / 10)
-            return -1;
-        length = length * 10 + (*value - '0');
-    }
-    return length;
-}
-
-// The value of the header line called name, or false when there is none.
-bool HeaderValue(const std::string& head, const char* name, std::string& value) {
-    std::vector<char> text(head.begin(), head.end());
-    text.push_back('\0');
-    std::vector<char> found(text.size());
-    if (!HttpClient::FindHeaderValue(text.data(), name, found.data(), found.size()))
-        return false;
-    value = found.data();
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-        value.pop_back();
-    return true;
-}
 
 void ReportSocketError(int error) {
     std::printf("Socket error %d\n", error);
@@ -182,19 +155,22 @@ void HttpClient::TakeChunk(ResponseFiles& files, const char* data, size_t count)
     }
 }
 
-// A chunked body is decoded; any other transfer coding cannot be undone here.
+// A chunked body is decoded; any other transfer coding cannot be undone
+// here, and lengths that contradict each other frame no body.
 void HttpClient::ReadFraming(ResponseFiles& files) {
-    std::string value;
-    if (HeaderValue(files.Head(), "Transfer-Encoding", value)) {
-        framingRefused = strcasecmp(value.c_str(), "chunked") != 0;
-        if (!framingRefused)
-            files.DecodeChunked();
+    BodyFraming framing = ReadBodyFraming(files.Head());
+    framingRefused = framing.kind == BodyFraming::Kind::kRefused;
+    if (framingRefused) {
+        files.LimitBody(0); // nothing after such a head is waited for
         return;
     }
-    if (HeaderValue(files.Head(), "Content-Length", value)) {
-        expectedBody = ParseLength(value.c_str());
-        announcedLength = expectedBody < 0 ? 0 : expectedBody;
+    if (framing.kind == BodyFraming::Kind::kChunked) {
+        files.DecodeChunked();
+        return;
     }
+    if (framing.kind == BodyFraming::Kind::kLength)
+        announcedLength = framing.length;
+    expectedBody = framing.length;
     files.LimitBody(expectedBody);
 }
 

@@ -62,6 +62,9 @@ bool ResponseFiles::GatherHead(const char* data, size_t count, std::string& rest
     head.resize(end);
     headEnded = true;
     Write(headFile, head.data(), head.size());
+    // On disk at once: a run stopped during the body leaves the head to read.
+    if (headFile != nullptr && std::fflush(headFile) != 0 && writeError == 0)
+        writeError = errno != 0 ? errno : EIO;
     return true;
 }
 

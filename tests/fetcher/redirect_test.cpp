@@ -25,6 +25,15 @@ TEST(Redirects, FollowsTheLocationOfA301Or302) {
          "HTTP/1.0 301 Moved\r\nLocation: http://127.0.0.1:@PORT@/b\r\n\r\n",
          "http://127.0.0.1:@PORT@/b",
          "GET /b HTTP/1.0"},
+        {"blanks and tabs around the target",
+         "HTTP/1.0 302 Found\r\nLocation:\t /next/Doc.txt \t\r\n\r\n",
+         "/next/Doc.txt",
+         "GET /next/Doc.txt HTTP/1.0"},
+        // A reference that names the server itself (scheme-relative).
+        {"by its authority",
+         "HTTP/1.0 302 Found\r\nLocation: //127.0.0.1:@PORT@/b\r\n\r\n",
+         "//127.0.0.1:@PORT@/b",
+         "GET /b HTTP/1.0"},
         {"lower-case name",
          "HTTP/1.1 302 Found\r\nlocation:http://127.0.0.1:@PORT@/c\r\n\r\n",
          "http://127.0.0.1:@PORT@/c",
@@ -45,6 +54,22 @@ TEST(Redirects, FollowsTheLocationOfA301Or302) {
         EXPECT_EQ(peer.Request(1).substr(0, c.requested.size()), c.requested);
         EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"doc.txt"});
     }
+}
+
+// A scheme-relative target names another server: the document comes from
+// there, and the first server is not asked again.
+TEST(Redirects, AReferenceToAnotherServerIsFetchedFromThatServer) {
+    ScriptedPeer other({{{"HTTP/1.0 200 OK\r\n\r\nthe other document"}}});
+    const std::string target = "//127.0.0.1:" + std::to_string(other.Port()) + "/x";
+    ScriptedPeer first({{{"HTTP/1.0 302 Found\r\nLocation: " + target + "\r\n\r\n"}},
+                        {{"HTTP/1.0 200 OK\r\n\r\nthe first server's document"}}});
+    TempDir dir;
+    FendleRun run = RunFendle(dir.Path(), {LocalUrl(first.Port(), "/doc.txt")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Redirected to: " + target);
+    EXPECT_EQ(ReadWholeFile(dir.File("doc.txt")), "the other document");
+    EXPECT_EQ(first.Request(1), "");
+    EXPECT_EQ(other.Request(0).substr(0, 16), "GET /x HTTP/1.0\r");
 }
 
 TEST(Redirects, AnAnswerThatIsNotFollowedEndsInItsCode) {

@@ -6,6 +6,7 @@
 #include "support/peers.h"
 
 #include <chrono>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -74,6 +75,22 @@ TEST(WorkFiles, TwoRunsInOneFolderEachStoreTheirOwnDocument) {
     EXPECT_TRUE(ReadWholeFile(dir.File("one.bin")) == first) << "the first document is mixed";
     EXPECT_TRUE(ReadWholeFile(dir.File("two.bin")) == second) << "the second document is mixed";
     EXPECT_EQ(ListFolder(dir.Path()), (std::vector<std::string>{"one.bin", "two.bin"}));
+}
+
+// The head is on disk once it has arrived: a run killed during the body
+// leaves it in "fendle.hd" for whoever looks into what happened.
+TEST(WorkFiles, AKilledRunLeavesTheHeadThatArrived) {
+    const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n";
+    ScriptedPeer peer({{{head + "part of it"}, 20}});
+    TempDir dir;
+    FendleProcess fendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ReadWholeFile(dir.File("fendle.hd")) != head && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    fendle.Signal(SIGKILL);
+    FendleRun run = fendle.Wait(10);
+    EXPECT_EQ(run.signal, SIGKILL);
+    EXPECT_EQ(ReadWholeFile(dir.File("fendle.hd")), head);
 }
 
 } // namespace
