@@ -66,6 +66,7 @@ class HttpClient {
     int progressCalls = 0;
 
   private:
+    int64_t Request(const char* url, bool asked);
     bool CheckUrl(const char* url, UrlParts& parts);
     bool SchemeServed(const std::string& scheme) const;
     bool ChooseTarget(const char* url, const UrlParts& parts);
@@ -73,6 +74,7 @@ class HttpClient {
     bool Connect(uint32_t address);
     bool SetSocketOptions();
     std::string BuildRequestText() const;
+    bool CredentialsBelongHere() const;
     struct Reception;
     int64_t ReceiveResponse();
     int64_t Allowance() const;
@@ -100,6 +102,10 @@ class HttpClient {
     int useBasicAuth = 0;
     char user[1024] = "";
     char password[1024] = "";
+    // The server the credentials are sent to: that of the URL given.
+    std::string credentialHost;
+    int credentialPort = 0;
+    int nesting = 0; // requests under way, a followed redirect inside another
     int64_t announcedLength = 0;
     int64_t bodyReceived = 0;
     int progressOn = 0;

@@ -35,11 +35,25 @@ bool HttpClient::SchemeServed(const std::string& scheme) const {
            (useProxy && strcasecmp(scheme.c_str(), "ftp") == 0);
 }
 
+// A request made while an answer is being completed follows a redirect: the
+// credentials stay bound to the server of the URL the owner asked for.
 int64_t HttpClient::Get(const char* url) {
+    bool asked = nesting == 0;
+    ++nesting;
+    int64_t result = Request(url, asked);
+    --nesting;
+    return result;
+}
+
+int64_t HttpClient::Request(const char* url, bool asked) {
     totalReceived = 0;
     UrlParts parts;
     if (!CheckUrl(url, parts) || !ChooseTarget(url, parts))
         return -1;
+    if (asked) {
+        credentialHost = requestHost;
+        credentialPort = requestPort;
+    }
     uint32_t address = 0;
     if (!Resolve(address) || !Connect(address))
         return -1;

@@ -27,16 +27,19 @@ TEST(ScriptedHttp, SendsTheRequestByteForByte) {
         std::vector<std::string> args;
         std::string request;
     } cases[] = {
-        {{"http://127.0.0.1:" + port + "/Docs/A.TXT"}, Request("/Docs/A.TXT", "127.0.0.1", "")},
-        {{"127.0.0.1:" + port}, Request("/", "127.0.0.1", "")},
+        {{"http://127.0.0.1:" + port + "/Docs/A.TXT"}, Request("/Docs/A.TXT", "127.0.0.1:" + port, "")},
+        {{"127.0.0.1:" + port}, Request("/", "127.0.0.1:" + port, "")},
         {{"http://127.0.0.1:" + port + "/a", "-a", "Bob", ""},
-         Request("/a", "127.0.0.1", "Authorization: Basic Qm9iOg==\r\n")},
+         Request("/a", "127.0.0.1:" + port, "Authorization: Basic Qm9iOg==\r\n")},
         {{"http://127.0.0.1:" + port + "/a", "-a", "bob", "Pa:ss word"},
-         Request("/a", "127.0.0.1", "Authorization: Basic Ym9iOlBhOnNzIHdvcmQ=\r\n")},
+         Request("/a", "127.0.0.1:" + port, "Authorization: Basic Ym9iOlBhOnNzIHdvcmQ=\r\n")},
         // Through a proxy the request line names the whole URL, and the Host
-        // header the URL's host; the peer answers as the proxy.
+        // header the URL's host and a port other than 80; the peer answers as
+        // the proxy.
         {{"http://docs.example:8080/Docs/A.TXT", "-pa", "127.0.0.1", "-pp", port},
-         Request("http://docs.example:8080/Docs/A.TXT", "docs.example", "")},
+         Request("http://docs.example:8080/Docs/A.TXT", "docs.example:8080", "")},
+        {{"http://docs.example:80/a", "-pa", "127.0.0.1", "-pp", port},
+         Request("http://docs.example:80/a", "docs.example", "")},
         {{"docs.example/a", "-pa", "127.0.0.1", "-pp", port},
          Request("http://docs.example/a", "docs.example", "")},
     };

@@ -72,6 +72,43 @@ TEST(Redirects, AReferenceToAnotherServerIsFetchedFromThatServer) {
     EXPECT_EQ(other.Request(0).substr(0, 16), "GET /x HTTP/1.0\r");
 }
 
+// The user's password goes only to the host and port of the URL given; a
+// redirect elsewhere is followed without it.
+TEST(Redirects, CredentialsGoOnlyToTheServerOfTheUrlGiven) {
+    const std::string kAuthorization = "Authorization: Basic dXNlcjpzZWNyZXQ=\r\n";
+    // @PORT@ is the redirecting peer's own port, @OTHER@ the other peer's.
+    const struct {
+        const char* name;
+        std::string target;
+        bool toOther; // the second request goes to the other peer
+        bool sent;    // with the credentials
+    } cases[] = {
+        {"same server", "/next", false, true},
+        {"same server named in full", "http://127.0.0.1:@PORT@/next", false, true},
+        {"another host name, same port", "http://localhost:@PORT@/next", false, false},
+        {"same host, another port", "http://127.0.0.1:@OTHER@/next", true, false},
+        {"another host by authority", "//localhost:@OTHER@/next", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPeer other({{{kDocument}}});
+        std::string target = c.target;
+        size_t at = target.find("@OTHER@");
+        if (at != std::string::npos)
+            target.replace(at, 7, std::to_string(other.Port()));
+        ScriptedPeer first({{{"HTTP/1.0 302 Found\r\nLocation: " + target + "\r\n\r\n"}},
+                            {{kDocument}}});
+        TempDir dir;
+        FendleRun run =
+            RunFendle(dir.Path(), {LocalUrl(first.Port(), "/doc.txt"), "-a", "user", "secret"});
+        EXPECT_EQ(run.status, 0) << run.out;
+        std::string followed = c.toOther ? other.Request(0) : first.Request(1);
+        ASSERT_FALSE(followed.empty());
+        EXPECT_NE(first.Request(0).find(kAuthorization), std::string::npos);
+        EXPECT_EQ(followed.find(kAuthorization) != std::string::npos, c.sent) << followed;
+    }
+}
+
 TEST(Redirects, AnAnswerThatIsNotFollowedEndsInItsCode) {
     const std::string notHandled =
         "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n";
