@@ -27,7 +27,8 @@ TEST(ScriptedHttp, SendsTheRequestByteForByte) {
         std::vector<std::string> args;
         std::string request;
     } cases[] = {
-        {{"http://127.0.0.1:" + port + "/Docs/A.TXT"}, Request("/Docs/A.TXT", "127.0.0.1:" + port, "")},
+        {{"http://127.0.0.1:" + port + "/Docs/A.TXT"},
+         Request("/Docs/A.TXT", "127.0.0.1:" + port, "")},
         {{"127.0.0.1:" + port}, Request("/", "127.0.0.1:" + port, "")},
         {{"http://127.0.0.1:" + port + "/a", "-a", "Bob", ""},
          Request("/a", "127.0.0.1:" + port, "Authorization: Basic Qm9iOg==\r\n")},

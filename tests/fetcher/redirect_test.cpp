@@ -96,8 +96,8 @@ TEST(Redirects, CredentialsGoOnlyToTheServerOfTheUrlGiven) {
         size_t at = target.find("@OTHER@");
         if (at != std::string::npos)
             target.replace(at, 7, std::to_string(other.Port()));
-        ScriptedPeer first({{{"HTTP/1.0 302 Found\r\nLocation: " + target + "\r\n\r\n"}},
-                            {{kDocument}}});
+        ScriptedPeer first(
+            {{{"HTTP/1.0 302 Found\r\nLocation: " + target + "\r\n\r\n"}}, {{kDocument}}});
         TempDir dir;
         FendleRun run =
             RunFendle(dir.Path(), {LocalUrl(first.Port(), "/doc.txt"), "-a", "user", "secret"});
