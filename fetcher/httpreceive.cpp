@@ -29,9 +29,11 @@ bool IsTimeOut(int error) {
 } // namespace
 
 // A silent peer is given three receive time-outs in a row. A peer that sends
-// a byte now and then gets no more: the head must be whole, and each chunk's
-// worth of body must arrive, within that time, so a trickle cannot hold the
-// fetcher for ever.
+// a byte now and then gets no more for the head: it must be whole within that
+// time. The body is measured in windows of 10240 bytes: each must be whole
+// within three receive time-outs of the previous one. So a trickle slower
+// than that ends the run, while a transfer that keeps up that pace is
+// followed as long as it lasts, however long that is.
 struct HttpClient::Reception {
     int failures = 0;
     int lastError = 0;
@@ -119,14 +121,18 @@ ssize_t HttpClient::ReceiveChunk(char* buffer, size_t size, Reception& reception
 }
 
 // A time-out counts towards the three in a row; any other failure (a reset,
-// the deadline) ends the reception, which then did not end normally.
+// the deadline) ends the reception, which then did not end normally. Only
+// the failures that end it are reported: time-outs that data followed were
+// no failure of the transfer.
 ssize_t HttpClient::FailReceive(int error, Reception& reception) {
-    ReportSocketError(error);
     reception.lastError = error;
-    if (IsTimeOut(error))
-        ++reception.failures;
-    else
+    if (!IsTimeOut(error)) {
         reception.broken = true;
+        ReportSocketError(error);
+    } else if (++reception.failures == kFailuresInARow) {
+        for (int i = 0; i < kFailuresInARow; ++i)
+            ReportSocketError(error);
+    }
     return -1;
 }
 

@@ -317,4 +317,21 @@ TEST_F(Hostile, EachPeerEndsInItsCodeInTimeAndTheOlderFileSurvives) {
     }
 }
 
+// A time-out is reported only when it ends the run: a transfer that pauses
+// longer than one receive time-out between its pieces, but keeps moving,
+// prints no "Socket error" line.
+TEST_F(Hostile, ATransferThatKeepsMovingReportsNoTimeOut) {
+    const size_t piece = 10240, pieces = 5;
+    std::vector<std::string> chunks{"HTTP/1.0 200 OK\r\nContent-Length: " +
+                                    std::to_string(piece * pieces) + "\r\n\r\n"};
+    for (size_t i = 0; i < pieces; ++i)
+        chunks.push_back(std::string(piece, static_cast<char>('a' + i)));
+    ScriptedPeer peer({{chunks, 0, 0.45}});
+    TempDir dir;
+    FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")}, 30);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.find("Socket error"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadWholeFile(dir.File("doc.txt")).size(), piece * pieces);
+}
+
 } // namespace
