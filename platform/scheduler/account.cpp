@@ -3,17 +3,25 @@
 #include <pwd.h>
 #include <vector>
 
+bool FindAccount(const std::string& name, AccountEntry* found) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* p = nullptr;
+    getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &p);
+    if (p == nullptr)
+        return false;
+    *found = AccountEntry{p->pw_name, p->pw_uid, p->pw_gid, p->pw_dir};
+    return true;
+}
+
 namespace {
 
 bool LookUp(const std::string& name, uid_t* uid, std::string* canonical) {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found);
-    if (found == nullptr)
+    AccountEntry entry;
+    if (!FindAccount(name, &entry))
         return false;
-    *uid = found->pw_uid;
-    *canonical = found->pw_name;
+    *uid = entry.uid;
+    *canonical = entry.user;
     return true;
 }
 

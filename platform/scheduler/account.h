@@ -13,6 +13,15 @@ struct CronAccount {
     uid_t uid = 0;
 };
 
+// An account of the password database by its name.
+struct AccountEntry {
+    std::string user;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::string home;
+};
+bool FindAccount(const std::string& name, AccountEntry* found);
+
 // The empty account is the Local System account: root. A caller may manage
 // only its own crontab unless it is root. An unknown account gives the
 // platform's "no mapping between account names and security IDs".

@@ -1,8 +1,9 @@
 #include "platform/scheduler/accountreach.h"
 
+#include "platform/scheduler/account.h"
+
 #include <cerrno>
 #include <grp.h>
-#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,14 +16,11 @@ struct Identity {
 };
 
 bool IdentityOf(const std::string& user, Identity* id) {
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found);
-    if (found == nullptr)
+    AccountEntry found;
+    if (!FindAccount(user, &found))
         return false;
-    id->uid = found->pw_uid;
-    id->gid = found->pw_gid;
+    id->uid = found.uid;
+    id->gid = found.gid;
     int count = 64;
     id->groups.resize(static_cast<size_t>(count));
     if (getgrouplist(user.c_str(), id->gid, id->groups.data(), &count) < 0) {

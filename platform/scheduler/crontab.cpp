@@ -1,6 +1,8 @@
 #include "platform/scheduler/crontab.h"
 
+#include "platform/scheduler/account.h"
 #include "platform/scheduler/cronentry.h"
+#include "platform/scheduler/failure.h"
 #include "platform/scheduler/spawn.h"
 #include "platform/win/lasterror.h"
 
@@ -11,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -45,13 +49,51 @@ struct Crontab {
     bool exists = false;
 };
 
-// Every edit of one account's crontab by this layer holds this lock: a file
-// beside the work items, locked whole.
+// Opens (creating) the lock file in folder; only a regular file will do.
+int OpenLockFile(const std::string& folder, const std::string& user) {
+    const std::string path = folder + "/.crontab-" + user + ".lock";
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// Root takes the lock in the account's own tasks folder (made if need be),
+// with the account's file rights alone, as the account's own save would:
+// nothing there can make root touch a file the account could not.
+int OpenLockAsAccount(const AccountEntry& account, const std::string& user) {
+    setfsgid(account.gid);
+    setfsuid(account.uid);
+    const std::string korvane = account.home + "/.korvane";
+    const std::string folder = korvane + "/tasks";
+    mkdir(korvane.c_str(), 0700);
+    mkdir(folder.c_str(), 0700);
+    int fd = OpenLockFile(folder, user);
+    const int err = errno;
+    setfsuid(0);
+    setfsgid(0);
+    errno = err;
+    return fd;
+}
+
+// Every edit of one account's crontab by this layer, by whoever, holds one
+// lock: a file in that account's own tasks folder, locked whole. Root's
+// edits for another account find it through the account's home; an account
+// whose home cannot hold it cannot save items of its own, and root's edits
+// for it then take turns in root's folder.
 class AccountLock {
   public:
-    AccountLock(const std::string& folder, const std::string& user) {
-        const std::string path = folder + "/.crontab-" + user + ".lock";
-        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    AccountLock(const SchedulerConfig& config, const std::string& user) {
+        AccountEntry account;
+        const bool other = FindAccount(user, &account) && account.uid != config.callerUid;
+        if (other && geteuid() == 0)
+            fd_ = OpenLockAsAccount(account, user);
+        if (fd_ < 0)
+            fd_ = OpenLockFile(config.folder, user);
         while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 close(fd_);
@@ -119,12 +161,32 @@ std::vector<std::string> CrontabArgs(const SchedulerConfig& config, const std::s
     return {config.crontabProgram};
 }
 
+// crontab(1) run within the configured time; a failure to run it or a
+// time-out is noted in words that name it.
+HRESULT RunCrontab(const SchedulerConfig& config,
+                   const std::vector<std::string>& args,
+                   const std::string& input,
+                   SpawnResult* r) {
+    *r = RunProgram(args, input, config.programTimeLimit);
+    if (r->error == 0)
+        return S_OK;
+    NoteSchedulerFailure(SpawnFailureText(args, *r, config.programTimeLimit));
+    return r->error == ETIMEDOUT ? HRESULT_FROM_WIN32(ERROR_TIMEOUT) : FromErrno(r->error);
+}
+
+HRESULT
+Refused(const SchedulerConfig& config, const std::vector<std::string>& args, const SpawnResult& r) {
+    NoteSchedulerFailure(SpawnFailureText(args, r, config.programTimeLimit));
+    return E_ACCESSDENIED;
+}
+
 HRESULT ReadThroughProgram(const SchedulerConfig& config, const std::string& user, Crontab* tab) {
     std::vector<std::string> args = CrontabArgs(config, user);
     args.push_back("-l");
-    SpawnResult r = RunProgram(args, "");
-    if (r.error != 0)
-        return FromErrno(r.error);
+    SpawnResult r;
+    HRESULT hr = RunCrontab(config, args, "", &r);
+    if (FAILED(hr))
+        return hr;
     if (r.exitStatus == 0) {
         tab->text = r.output;
         tab->exists = true;
@@ -132,20 +194,21 @@ HRESULT ReadThroughProgram(const SchedulerConfig& config, const std::string& use
     }
     // Anything but "no crontab" must stop the edit: installing after a
     // failed read would wipe the account's own entries.
-    return r.errors.find("no crontab for") != std::string::npos ? S_OK : E_ACCESSDENIED;
+    return r.errors.find("no crontab for") != std::string::npos ? S_OK : Refused(config, args, r);
 }
 
 HRESULT
 WriteThroughProgram(const SchedulerConfig& config, const std::string& user, const Crontab& tab) {
     std::vector<std::string> args = CrontabArgs(config, user);
     args.push_back(tab.exists ? "-" : "-r");
-    SpawnResult r = RunProgram(args, tab.exists ? tab.text : "");
-    if (r.error != 0)
-        return FromErrno(r.error);
+    SpawnResult r;
+    HRESULT hr = RunCrontab(config, args, tab.exists ? tab.text : "", &r);
+    if (FAILED(hr))
+        return hr;
     // "-r" of a crontab that another writer removed meanwhile is no failure.
     if (!tab.exists && r.errors.find("no crontab for") != std::string::npos)
         return S_OK;
-    return r.exitStatus == 0 ? S_OK : E_ACCESSDENIED;
+    return r.exitStatus == 0 ? S_OK : Refused(config, args, r);
 }
 
 HRESULT ReadCrontab(const SchedulerConfig& config, const std::string& user, Crontab* tab) {
@@ -249,7 +312,7 @@ HRESULT SetCronEntry(const SchedulerConfig& config,
                      const std::string& user,
                      const std::string& workItemFile,
                      const std::string& line) {
-    AccountLock lock(config.folder, user);
+    AccountLock lock(config, user);
     if (lock.Error() != 0)
         return FromErrno(lock.Error());
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {

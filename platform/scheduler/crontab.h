@@ -19,9 +19,10 @@ CrontabWith(const std::string& crontab, const std::string& workItemFile, const s
 
 // Installs or removes (line empty) the entry of workItemFile in the crontab
 // of user: through the crontab program, or in the configured private spool.
-// Edits of one account by this layer take turns on a lock in the work-item
-// folder; each install is read back and redone a few times when another
-// writer got in between. S_OK only once the crontab holds the edit.
+// Edits of one account by this layer, root's for the account included, take
+// turns on one lock in the account's own tasks folder; each install is read
+// back and redone a few times when another writer got in between. S_OK only
+// once the crontab holds the edit.
 HRESULT SetCronEntry(const SchedulerConfig& config,
                      const std::string& user,
                      const std::string& workItemFile,

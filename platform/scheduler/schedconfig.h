@@ -3,6 +3,8 @@
 // defaults serve the installed system; tests point every path at private
 // places so that no machine crontab is touched.
 
+#include "platform/scheduler/spawn.h"
+
 #include <string>
 #include <sys/types.h>
 
@@ -17,6 +19,9 @@ struct SchedulerConfig {
     std::string runnerProgram;
     std::string cronDaemon = "/usr/sbin/cron";
     std::string cronPidFile = "/run/crond.pid";
+    // How long crontab(1) and the daemon's start may take before they count
+    // as failed.
+    std::chrono::milliseconds programTimeLimit = kProgramTimeLimit;
     // The user id that the account checks treat as the caller's.
     uid_t callerUid = 0;
 };

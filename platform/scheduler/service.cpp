@@ -1,5 +1,6 @@
 #include "platform/scheduler/service.h"
 
+#include "platform/scheduler/failure.h"
 #include "platform/scheduler/schedconfig.h"
 #include "platform/scheduler/spawn.h"
 #include "platform/win/lasterror.h"
@@ -95,9 +96,11 @@ BOOL StartServiceA(SC_HANDLE service, DWORD, const char**) {
     }
     // The daemon forks and its first process exits at once; only that is
     // waited for, never the daemon's coming up.
-    SpawnResult r = RunDetached({config.cronDaemon});
+    SpawnResult r = RunDetached({config.cronDaemon}, config.programTimeLimit);
     if (r.error != 0 || r.exitStatus != 0) {
-        SetLastError(r.error != 0 ? ErrorFromErrno(r.error) : ERROR_SERVICE_REQUEST_TIMEOUT);
+        NoteSchedulerFailure(SpawnFailureText({config.cronDaemon}, r, config.programTimeLimit));
+        SetLastError(r.error != 0 && r.error != ETIMEDOUT ? ErrorFromErrno(r.error)
+                                                          : ERROR_SERVICE_REQUEST_TIMEOUT);
         return FALSE;
     }
     return TRUE;

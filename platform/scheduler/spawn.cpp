@@ -1,7 +1,9 @@
 #include "platform/scheduler/spawn.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -11,6 +13,14 @@
 extern char** environ;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsUntil(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
 
 struct Pipes {
     int in[2] = {-1, -1};
@@ -39,17 +49,20 @@ void ReadSome(int& fd, std::string* into) {
 }
 
 // Writes the input and reads both outputs together, so that no side can
-// block another on a full pipe.
-void Exchange(Pipes& p, const std::string& input, SpawnResult* result) {
+// block another on a full pipe; false when the deadline passed first.
+bool Exchange(Pipes& p, const std::string& input, Clock::time_point deadline, SpawnResult* result) {
     size_t written = 0;
     if (input.empty())
         CloseFd(p.in[1]);
     while (p.out[0] >= 0 || p.err[0] >= 0) {
         pollfd fds[3] = {{p.out[0], POLLIN, 0}, {p.err[0], POLLIN, 0}, {p.in[1], POLLOUT, 0}};
-        if (poll(fds, 3, -1) < 0) {
+        const int ready = poll(fds, 3, MillisecondsUntil(deadline));
+        if (ready == 0)
+            return false;
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            return;
+            return true;
         }
         if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
             ssize_t n = write(p.in[1], input.data() + written, input.size() - written);
@@ -63,30 +76,57 @@ void Exchange(Pipes& p, const std::string& input, SpawnResult* result) {
         if (fds[1].revents & (POLLIN | POLLERR | POLLHUP))
             ReadSome(p.err[0], &result->errors);
     }
+    return true;
 }
 
 // A program that exits before reading all its input must not end the caller:
 // SIGPIPE stays blocked for the exchange and a pending one is consumed.
-void ExchangeWithoutSigpipe(Pipes& p, const std::string& input, SpawnResult* result) {
+bool ExchangeWithoutSigpipe(Pipes& p,
+                            const std::string& input,
+                            Clock::time_point deadline,
+                            SpawnResult* result) {
     sigset_t pipeSignal, previous;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    Exchange(p, input, result);
+    const bool ended = Exchange(p, input, deadline, result);
     const timespec now = {0, 0};
     while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return ended;
 }
 
-int WaitFor(pid_t pid, SpawnResult* result) {
+int Reap(pid_t pid, int flags, SpawnResult* result) {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    pid_t done;
+    while ((done = waitpid(pid, &status, flags)) < 0) {
         if (errno != EINTR)
-            return errno;
+            return -errno;
     }
-    result->exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return 0;
+    if (done == pid)
+        result->exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return done == pid ? 1 : 0;
+}
+
+// The program has its own process group, so that a time-out ends whatever
+// it started as well.
+int KillAndReap(pid_t pid, SpawnResult* result) {
+    kill(-pid, SIGKILL);
+    Reap(pid, 0, result);
+    return ETIMEDOUT;
+}
+
+// Polls for the end, a little less often the longer it takes.
+int WaitFor(pid_t pid, Clock::time_point deadline, SpawnResult* result) {
+    for (int pause = 1;; pause = pause < 50 ? pause * 2 : 50) {
+        const int done = Reap(pid, WNOHANG, result);
+        if (done != 0)
+            return done < 0 ? -done : 0;
+        if (Clock::now() >= deadline)
+            return KillAndReap(pid, result);
+        usleep(static_cast<useconds_t>(std::min(pause, MillisecondsUntil(deadline) + 1)) * 1000);
+    }
 }
 
 std::vector<char*> Argv(const std::vector<std::string>& args) {
@@ -97,9 +137,23 @@ std::vector<char*> Argv(const std::vector<std::string>& args) {
     return argv;
 }
 
+int Spawn(pid_t* pid, const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    std::vector<char*> argv = Argv(args);
+    const int err = posix_spawn(pid, argv[0], actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    return err;
+}
+
 } // namespace
 
-SpawnResult RunProgram(const std::vector<std::string>& args, const std::string& input) {
+SpawnResult RunProgram(const std::vector<std::string>& args,
+                       const std::string& input,
+                       std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
     SpawnResult result;
     Pipes p;
     if (pipe2(p.in, O_CLOEXEC) != 0 || pipe2(p.out, O_CLOEXEC) != 0 ||
@@ -112,21 +166,23 @@ SpawnResult RunProgram(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_adddup2(&actions, p.in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, p.out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, p.err[1], 2);
-    std::vector<char*> argv = Argv(args);
     pid_t pid = 0;
-    result.error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    result.error = Spawn(&pid, args, &actions);
     posix_spawn_file_actions_destroy(&actions);
     if (result.error != 0)
         return result;
     CloseFd(p.in[0]);
     CloseFd(p.out[1]);
     CloseFd(p.err[1]);
-    ExchangeWithoutSigpipe(p, input, &result);
-    result.error = WaitFor(pid, &result);
+    if (ExchangeWithoutSigpipe(p, input, deadline, &result))
+        result.error = WaitFor(pid, deadline, &result);
+    else
+        result.error = KillAndReap(pid, &result);
     return result;
 }
 
-SpawnResult RunDetached(const std::vector<std::string>& args) {
+SpawnResult RunDetached(const std::vector<std::string>& args, std::chrono::milliseconds limit) {
+    const Clock::time_point deadline = Clock::now() + limit;
     SpawnResult result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -135,11 +191,24 @@ SpawnResult RunDetached(const std::vector<std::string>& args) {
             &actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
     // A daemon would otherwise keep the caller's open files for good.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    std::vector<char*> argv = Argv(args);
     pid_t pid = 0;
-    result.error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    result.error = Spawn(&pid, args, &actions);
     posix_spawn_file_actions_destroy(&actions);
     if (result.error == 0)
-        result.error = WaitFor(pid, &result);
+        result.error = WaitFor(pid, deadline, &result);
     return result;
+}
+
+std::string SpawnFailureText(const std::vector<std::string>& args,
+                             const SpawnResult& result,
+                             std::chrono::milliseconds limit) {
+    const std::string program = "\"" + (args.empty() ? std::string() : args[0]) + "\"";
+    if (result.error == ETIMEDOUT)
+        return program + " did not finish within " + std::to_string(limit.count()) +
+               " ms and was stopped.";
+    if (result.error != 0)
+        return program + " could not be run: " + std::strerror(result.error) + ".";
+    std::string said = result.errors.substr(0, result.errors.find('\n'));
+    return program + " failed with exit status " + std::to_string(result.exitStatus) +
+           (said.empty() ? "." : ": " + said);
 }

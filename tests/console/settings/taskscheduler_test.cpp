@@ -5,6 +5,7 @@
 
 #include "schedfixture.h"
 
+#include "platform/scheduler/failure.h"
 #include "platform/scheduler/widetext.h"
 #include "platform/scheduler/workitemfile.h"
 #include "platform/win/lasterror.h"
@@ -439,6 +440,23 @@ TEST_F(ServiceProbe, ADaemonThatCannotStartGivesItsError) {
     env.config.cronDaemon = env.root + "/no-cron";
     SetSchedulerConfig(env.config);
     EXPECT_EQ(StartSchedulerServiceFor(2), static_cast<int>(ERROR_FILE_NOT_FOUND));
+}
+
+// A daemon start that never comes back is stopped after the limit, its
+// helpers with it, and the failure names the program.
+TEST_F(ServiceProbe, ADaemonStartThatHangsTimesOutNamingTheProgram) {
+    Running(false);
+    const std::string daemon = env.root + "/cron";
+    env.config.cronDaemon = daemon;
+    env.config.programTimeLimit = std::chrono::milliseconds(300);
+    SetSchedulerConfig(env.config);
+    WriteWholeFile(daemon, "#!/bin/sh\nsleep 600 &\nsleep 600\n", 0755);
+    ClearSchedulerFailure();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(StartSchedulerServiceFor(2), 1053);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(LastSchedulerFailure(),
+              "\"" + daemon + "\" did not finish within 300 ms and was stopped.");
 }
 
 // The older family starts its agent program from the search path.

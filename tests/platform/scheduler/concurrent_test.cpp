@@ -8,8 +8,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,10 +28,33 @@ std::u16string ItemName(int i) {
     return u"Item" + std::u16string(1, static_cast<char16_t>(u'A' + i));
 }
 
+// Who saves: root into the private folder, or the account itself (uid not
+// 0) into the tasks folder of its home, as its own console would.
+struct Saver {
+    int index;
+    uid_t uid = 0;
+};
+
+// The child becomes the account of saver and works in that account's own
+// folder, the real crontab program's "-u" left out.
+void BecomeSaver(PrivateScheduler& env, const Saver& saver) {
+    if (saver.uid == 0)
+        return;
+    const passwd* p = getpwuid(saver.uid);
+    if (p == nullptr || setgroups(0, nullptr) != 0 || setgid(p->pw_gid) != 0 ||
+        setuid(p->pw_uid) != 0)
+        _exit(101);
+    env.config.folder = std::string(p->pw_dir) + "/.korvane/tasks";
+    env.config.callerUid = saver.uid;
+}
+
 // Each child waits for the start, then deletes and saves its item a few
 // times (the first delete finds nothing, or the item of an earlier run); its
 // exit status counts the calls that did not give S_OK.
-pid_t StartSaver(PrivateScheduler& env, int index, const std::u16string& account, int start[2]) {
+pid_t StartSaver(PrivateScheduler& env,
+                 const Saver& saver,
+                 const std::u16string& account,
+                 int start[2]) {
     pid_t pid = fork();
     if (pid != 0)
         return pid;
@@ -36,6 +62,8 @@ pid_t StartSaver(PrivateScheduler& env, int index, const std::u16string& account
     close(start[1]);
     char go;
     (void)!read(start[0], &go, 1);
+    BecomeSaver(env, saver);
+    const int index = saver.index;
     ITaskScheduler* scheduler = env.Open();
     if (scheduler == nullptr)
         _exit(100);
@@ -55,14 +83,23 @@ pid_t StartSaver(PrivateScheduler& env, int index, const std::u16string& account
     _exit(failures);
 }
 
+std::vector<Saver> RootSavers() {
+    std::vector<Saver> savers;
+    for (int i = 0; i < kProcesses; ++i)
+        savers.push_back({i});
+    return savers;
+}
+
 // Starts every saver together and gives each one's exit status.
-std::vector<int> RunSavers(PrivateScheduler& env, const std::u16string& account) {
+std::vector<int> RunSavers(PrivateScheduler& env,
+                           const std::u16string& account,
+                           const std::vector<Saver>& savers = RootSavers()) {
     setenv("COMSPEC", "/opt/korvane/cmd", 1);
     int start[2];
     EXPECT_EQ(pipe(start), 0);
     std::vector<pid_t> children;
-    for (int i = 0; i < kProcesses; ++i)
-        children.push_back(StartSaver(env, i, account, start));
+    for (const Saver& saver : savers)
+        children.push_back(StartSaver(env, saver, account, start));
     close(start[0]);
     close(start[1]); // every child's read returns now
     std::vector<int> statuses;
@@ -82,10 +119,17 @@ int CountOf(const std::string& text, const std::string& part) {
 }
 
 // Each item has one marker followed by its own entry; the own lines stay.
-void ExpectAllEntries(const PrivateScheduler& env, const std::string& crontab) {
+// The items of savers that are not root are in their account's folder.
+void ExpectAllEntries(const PrivateScheduler& env,
+                      const std::string& crontab,
+                      const std::vector<Saver>& savers = RootSavers()) {
     EXPECT_EQ(crontab.compare(0, sizeof kOwnLines - 1, kOwnLines), 0) << crontab;
-    for (int i = 0; i < kProcesses; ++i) {
-        const std::string file = env.Folder() + "/Item" + std::string(1, char('A' + i)) + ".job";
+    for (const Saver& saver : savers) {
+        const int i = saver.index;
+        const std::string folder =
+            saver.uid == 0 ? env.Folder()
+                           : std::string(getpwuid(saver.uid)->pw_dir) + "/.korvane/tasks";
+        const std::string file = folder + "/Item" + std::string(1, char('A' + i)) + ".job";
         const std::string pair = "# Korvane work item: " + file + "\n" + std::to_string(i) +
                                  " 6 * * 1 '" + env.config.runnerProgram + "' '" + file + "'";
         EXPECT_EQ(CountOf(crontab, pair), 1) << "item " << i << " in\n" << crontab;
@@ -117,7 +161,8 @@ class ConcurrentCrontab : public testing::Test {
         if (access("/usr/bin/crontab", X_OK) != 0)
             GTEST_SKIP() << "needs the crontab program";
         account = "kvrace" + std::to_string(getpid() % 100000);
-        ASSERT_TRUE(AddThrowAwayAccount(account, env.root));
+        home = env.root + "/home";
+        ASSERT_TRUE(AddThrowAwayAccount(account, home));
         made = true;
         env.config.spoolDir.clear();
         SetSchedulerConfig(env.config);
@@ -147,8 +192,19 @@ class ConcurrentCrontab : public testing::Test {
         }
         return pid;
     }
+    // A home of the account's own, which it reaches through the test's
+    // folder, and the runner it must be able to run.
+    uid_t GiveTheAccountItsHome() {
+        const passwd* p = getpwnam(account.c_str());
+        EXPECT_NE(p, nullptr);
+        EXPECT_EQ(chmod(env.root.c_str(), 0711), 0);
+        EXPECT_EQ(mkdir(home.c_str(), 0700), 0);
+        EXPECT_EQ(chown(home.c_str(), p->pw_uid, p->pw_gid), 0);
+        return p->pw_uid;
+    }
     PrivateScheduler env;
     std::string account;
+    std::string home;
     bool made = false;
 };
 
@@ -156,6 +212,21 @@ TEST_F(ConcurrentCrontab, NoEntryIsLostAndEverySaveSucceeds) {
     const std::u16string user(account.begin(), account.end());
     EXPECT_EQ(RunSavers(env, user), std::vector<int>(kProcesses, 0));
     ExpectAllEntries(env, Crontab());
+}
+
+// Root saving items for the account and the account saving its own at the
+// same moment edit one crontab: all take the account's one lock.
+TEST_F(ConcurrentCrontab, RootAndTheAccountSavingAtOnceLoseNoEntry) {
+    const uid_t uid = GiveTheAccountItsHome();
+    std::vector<Saver> savers;
+    for (int i = 0; i < 2 * kProcesses; ++i)
+        savers.push_back({i, i % 2 == 0 ? 0 : uid});
+    const std::u16string user(account.begin(), account.end());
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(RunSavers(env, user, savers), std::vector<int>(savers.size(), 0));
+        ExpectAllEntries(env, Crontab(), savers);
+    }
 }
 
 // The user's own edits may keep or drop an entry of ours that they read

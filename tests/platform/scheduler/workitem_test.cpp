@@ -3,7 +3,10 @@
 
 #include "schedfixture.h"
 
+#include "platform/scheduler/failure.h"
 #include "platform/scheduler/widetext.h"
+
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -354,6 +357,36 @@ TEST_F(WorkItemTest, AnInstallThatNeverHoldsIsAFailure) {
     EXPECT_TRUE(FAILED(SaveItem(scheduler, u"KorvaneUpdateTask", spec)));
     EXPECT_FALSE(FileExists(env.JobFile("KorvaneUpdateTask")));
     EXPECT_EQ(ReadWholeFile(env.root + "/tab").find("30 6 * * 0,1 "), std::string::npos);
+}
+
+// crontab(1) hanging when read or when installing: the save fails after
+// the limit, naming the program, and leaves no item behind. The stand-in's
+// own helper holds its output open, so that it alone ends no wait.
+TEST_F(WorkItemTest, AHangingCrontabProgramIsAFailureThatNamesIt) {
+    const std::string script = env.root + "/crontab";
+    env.config.spoolDir.clear();
+    env.config.crontabProgram = script;
+    env.config.programTimeLimit = std::chrono::milliseconds(300);
+    for (const char* hangsOn : {"-l", "-"}) {
+        SCOPED_TRACE(hangsOn);
+        WriteWholeFile(script,
+                       std::string("#!/bin/sh\nfor last; do :; done\n"
+                                   "[ \"$last\" = '") +
+                           hangsOn +
+                           "' ] || exit 0\n"
+                           "sleep 600 &\nsleep 600\n",
+                       0755);
+        ASSERT_TRUE(Open());
+        ClearSchedulerFailure();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(SaveItem(scheduler, u"KorvaneUpdateTask", spec), HRESULT_FROM_WIN32(1460));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(LastSchedulerFailure(),
+                  "\"" + script + "\" did not finish within 300 ms and was stopped.");
+        EXPECT_FALSE(FileExists(env.JobFile("KorvaneUpdateTask")));
+        scheduler->Release();
+        scheduler = nullptr;
+    }
 }
 
 // A work item cut short (a writer killed half way) is removed with its
