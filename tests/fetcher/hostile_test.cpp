@@ -322,8 +322,8 @@ TEST_F(Hostile, EachPeerEndsInItsCodeInTimeAndTheOlderFileSurvives) {
 // prints no "Socket error" line.
 TEST_F(Hostile, ATransferThatKeepsMovingReportsNoTimeOut) {
     const size_t piece = 10240, pieces = 5;
-    std::vector<std::string> chunks{"HTTP/1.0 200 OK\r\nContent-Length: " +
-                                    std::to_string(piece * pieces) + "\r\n\r\n"};
+    std::vector<std::string> chunks{
+        "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(piece * pieces) + "\r\n\r\n"};
     for (size_t i = 0; i < pieces; ++i)
         chunks.push_back(std::string(piece, static_cast<char>('a' + i)));
     ScriptedPeer peer({{chunks, 0, 0.45}});
