@@ -22,7 +22,9 @@ void SortProducts(std::vector<prodinfo>& products) {
         keys.push_back(ProductOrderText(product));
     std::vector<std::size_t> order(products.size());
     std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+    // Stable: products that sort alike keep their order, so that a list loaded
+    // and saved unchanged is saved as it was.
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
         return keys[a] < keys[b];
     });
     std::vector<prodinfo> sorted;

@@ -23,6 +23,18 @@ std::string WithoutLineEnd(const char* text, std::size_t length) {
     return std::string(text, length);
 }
 
+// A field cut at its capacity loses the blanks the cut leaves at its end, as
+// its stored line will when it is read again.
+void StoreField(const std::string& field, const ProductTextField& place) {
+    std::size_t size = std::strlen(field.c_str());
+    if (size >= place.capacity) {
+        size = place.capacity - 1;
+        while (size > 0 && field[size - 1] == ' ')
+            --size;
+    }
+    CopyCut(field.c_str(), size, place.text, place.capacity);
+}
+
 } // namespace
 
 bool TrimmedProductField(int n, const char* line, std::string& field) {
@@ -51,8 +63,7 @@ int ParseProductLine(prodinfo& product, const char* line) {
     for (int n = 2; n <= 8; ++n) {
         if (!TrimmedProductField(n, line, field))
             return n;
-        CopyCut(
-            field.c_str(), std::strlen(field.c_str()), places[n - 2].text, places[n - 2].capacity);
+        StoreField(field, places[n - 2]);
     }
     product.id = id;
     return id == 0 ? 1 : 0;

@@ -36,9 +36,14 @@ void ReadWord(const std::string& line, char* field) {
     CopyCut(line.data() + start, length, field, kSettingsTextSize);
 }
 
+// The value ends at a NUL, as the field holding it would end it, and at the
+// field's capacity; the blanks and line ends before that end go, as they do
+// before the line's own end, so that the value reads back as it is saved.
 void ReadWholeLine(const std::string& line, char* field) {
-    std::size_t end = line.find_last_not_of(" \r\n");
-    CopyCut(line.data(), end == std::string::npos ? 0 : end + 1, field, kSettingsTextSize);
+    std::size_t size = std::min(std::strlen(line.c_str()), std::size_t{kSettingsTextSize - 1});
+    while (size > 0 && (line[size - 1] == ' ' || line[size - 1] == '\r' || line[size - 1] == '\n'))
+        --size;
+    CopyCut(line.data(), size, field, kSettingsTextSize);
 }
 
 void ReadScrambled(std::string line, const char* key, char* field) {

@@ -103,22 +103,34 @@ class MemoLines : public TStrings {
     bool syncing = false;
 };
 
+// An entry whose bytes the widget cannot hold (not UTF-8) keeps them beside
+// the text shown, so that reading it back gives them again.
+QVariant EntryBytes(const String& s) {
+    return SurvivesWidgets(s) ? QVariant()
+                              : QVariant(QByteArray(s.data(), static_cast<qsizetype>(s.size())));
+}
+
+String EntryText(const QVariant& kept, const QString& shown) {
+    return kept.isValid() ? kept.toByteArray().toStdString() : S(shown);
+}
+
 class ComboItems : public TStrings {
   public:
     explicit ComboItems(QComboBox* c) : combo(c) {}
     int Count() const override { return combo->count(); }
     String Strings(int i) const override {
         CheckIndex(i, Count());
-        return S(combo->itemText(i));
+        return EntryText(combo->itemData(i), combo->itemText(i));
     }
     void Put(int i, const String& s) override {
         CheckIndex(i, Count());
         combo->setItemText(i, Q(s));
+        combo->setItemData(i, EntryBytes(s));
     }
     void Insert(int i, const String& s) override {
         CheckIndex(i, Count() + 1);
         int current = combo->currentIndex();
-        combo->insertItem(i, Q(s));
+        combo->insertItem(i, Q(s), EntryBytes(s));
         combo->setCurrentIndex(current < 0 ? -1 : current + (i <= current ? 1 : 0));
     }
     void Delete(int i) override {
@@ -131,18 +143,13 @@ class ComboItems : public TStrings {
     QComboBox* combo;
 };
 
-// An entry whose bytes the widget cannot hold (not UTF-8) keeps them beside
-// the text shown, so that reading it back gives them again.
 class ListItems : public TStrings {
   public:
     explicit ListItems(QListWidget* l) : list(l) {}
     int Count() const override { return list->count(); }
     String Strings(int i) const override {
         CheckIndex(i, Count());
-        QVariant kept = list->item(i)->data(Qt::UserRole);
-        if (kept.isValid())
-            return kept.toByteArray().toStdString();
-        return S(list->item(i)->text());
+        return EntryText(list->item(i)->data(Qt::UserRole), list->item(i)->text());
     }
     void Put(int i, const String& s) override {
         CheckIndex(i, Count());
@@ -167,10 +174,7 @@ class ListItems : public TStrings {
   private:
     static void Show(QListWidgetItem* item, const String& s) {
         item->setText(Q(s));
-        item->setData(Qt::UserRole,
-                      SurvivesWidgets(s)
-                          ? QVariant()
-                          : QVariant(QByteArray(s.data(), static_cast<qsizetype>(s.size()))));
+        item->setData(Qt::UserRole, EntryBytes(s));
     }
     QListWidget* list;
 };
@@ -272,7 +276,7 @@ String TCustomEdit::Shown() const {
 }
 
 String TCustomEdit::Stored(const String& shown) const {
-    return kept && shown == keptShown ? keptBytes : shown;
+    return kept.Of(shown);
 }
 
 String TCustomEdit::Caption() const {
@@ -282,9 +286,7 @@ String TCustomEdit::Caption() const {
 void TCustomEdit::SetCaption(const String& value) {
     if (value == Caption())
         return;
-    kept = !SurvivesWidgets(value);
-    keptBytes = kept ? value : String();
-    keptShown = kept ? S(Q(value)) : String();
+    kept.Set(value);
     {
         QSignalBlocker quiet(edit);
         edit->setText(Q(value));
@@ -673,6 +675,7 @@ TComboBox::TComboBox(TComponent* Owner) : TWinControl(Owner), combo(new QComboBo
         if (OnChange)
             RunGuarded([this] { OnChange(this); });
     });
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [this] { kept.Forget(); });
 }
 
 TComboBox::~TComboBox() = default;
@@ -685,15 +688,25 @@ void TComboBox::SetItemIndex(int value) {
     combo->setCurrentIndex(value >= 0 && value < combo->count() ? value : -1);
 }
 
+// The bytes set in code, else those of the entry shown, else the text typed.
 String TComboBox::Caption() const {
-    return S(combo->currentText());
+    String shown = S(combo->currentText());
+    String set = kept.Of(shown);
+    if (set != shown)
+        return set;
+    int current = combo->currentIndex();
+    if (current >= 0 && combo->currentText() == combo->itemText(current))
+        return items->Strings(current);
+    return shown;
 }
 
 void TComboBox::SetCaption(const String& value) {
-    if (combo->isEditable())
-        combo->setEditText(Q(value));
-    else
-        combo->setCurrentIndex(combo->findText(Q(value)));
+    if (!combo->isEditable()) {
+        combo->setCurrentIndex(items->IndexOf(value));
+        return;
+    }
+    kept.Set(value);
+    combo->setEditText(Q(value));
 }
 
 void TComboBox::SetStyle(TComboBoxStyle value) {

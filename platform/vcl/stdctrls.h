@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/vcl/controls.h"
+#include "platform/vcl/keptbytes.h"
 
 class QLabel;
 class QLineEdit;
@@ -74,11 +75,7 @@ class TCustomEdit : public TWinControl {
     QLineEdit* edit;
     char passwordChar = 0;
     String lastText;
-    // Bytes set that the widget cannot hold (not UTF-8), and the text shown
-    // for them: while that text is unchanged, Text gives the bytes again.
-    bool kept = false;
-    String keptBytes;
-    String keptShown;
+    KeptBytes kept;
 };
 
 class TEdit : public TCustomEdit {
@@ -226,6 +223,8 @@ class TComboBox : public TWinControl {
   private:
     QComboBox* combo;
     std::unique_ptr<TStrings> items;
+    // The edit text set in code; a choice of an entry forgets it.
+    KeptBytes kept;
 };
 
 class TListBox : public TWinControl {

@@ -15,22 +15,13 @@ namespace {
 
 const char kOldList[] = "old list\r\n1|Maker|Product|1.0|Server|en|Linux|6|\r\n";
 
-// A field cut at its capacity may end in a blank, which its stored form
-// loses on the next read; every other byte must come back.
-std::string WithoutTrailingBlanks(const char* text) {
-    std::string kept = text;
-    while (!kept.empty() && kept.back() == ' ')
-        kept.pop_back();
-    return kept;
-}
-
 bool SameProduct(prodinfo& a, prodinfo& b) {
     if (a.id != b.id)
         return false;
     auto left = ProductTextFields(a);
     auto right = ProductTextFields(b);
     for (size_t i = 0; i < left.size(); ++i)
-        if (WithoutTrailingBlanks(left[i].text) != right[i].text)
+        if (std::strcmp(left[i].text, right[i].text) != 0)
             return false;
     return true;
 }
@@ -44,8 +35,7 @@ void CheckLine(const std::string& line) {
     FUZZ_CHECK(SameProduct(product, again));
 }
 
-// Loaded and saved again (the trailing blank of a cut field aside, which the
-// first save may still hold), a list stays as it is.
+// Loaded and saved again, a list stays as it is, byte for byte.
 bool Resaved(const std::string& list, const std::string& saved, std::string& text) {
     kvdatahandler products;
     if (products.ReadKnownProducts(list.c_str()) != 0)
@@ -56,12 +46,11 @@ bool Resaved(const std::string& list, const std::string& saved, std::string& tex
 }
 
 void CheckCopiedList(const std::string& list) {
-    std::string once, twice, thrice;
+    std::string once, twice;
     if (!Resaved(list, FuzzPath("known-1.txt"), once))
         return;
     FUZZ_CHECK(Resaved(FuzzPath("known-1.txt"), FuzzPath("known-2.txt"), twice));
-    FUZZ_CHECK(Resaved(FuzzPath("known-2.txt"), FuzzPath("known-3.txt"), thrice));
-    FUZZ_CHECK(twice == thrice);
+    FUZZ_CHECK(once == twice);
 }
 
 } // namespace

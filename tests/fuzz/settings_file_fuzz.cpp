@@ -19,11 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string second = FuzzPath("kv-2.txt");
     WriteBytes(input, std::string(reinterpret_cast<const char*>(data), size));
 
-    // A NUL cuts a value where no writer can: such a file is only read.
-    bool hasNul =
-        std::string(reinterpret_cast<const char*>(data), size).find('\0') != std::string::npos;
     kvdatahandler read;
-    if (read.ReadSettingsFile(kKey, input.c_str()) != 0 || hasNul)
+    if (read.ReadSettingsFile(kKey, input.c_str()) != 0)
         return 0;
     FUZZ_CHECK(read.WriteSettingsFile(kKey, first.c_str()) == 0);
     kvdatahandler again;

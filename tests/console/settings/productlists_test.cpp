@@ -143,6 +143,22 @@ TEST(ProductListFile, WriteThenReadGivesTheSameProducts) {
     EXPECT_NE(std::string::npos, again.find("\r\n4|Ünï|Ärger|1|Web Server|it|Linux|2.4|x\r\n"));
 }
 
+// Products that sort alike keep the order they were loaded in, so a list
+// that is loaded and saved unchanged is saved as it was, byte for byte.
+TEST(ProductListFile, ASavedListLoadsAndSavesByteForByte) {
+    std::vector<std::string> lines = {"Know product list", "1|Acme|Alpha|1|Web Server|en|Linux|2|"};
+    for (int id = 40; id > 10; --id)
+        lines.push_back(std::to_string(id) + "|Bolt|Mail|2|Mail Server|en|Linux|" +
+                        std::to_string(id % 7) + "|x");
+    lines.push_back("2|Cirrus|Zeta|1|Firewall|it|Linux|2|");
+    TempDir dir;
+    dir.Write("knowprods.txt", Crlf(lines));
+    kvdatahandler store;
+    ASSERT_EQ(0, store.ReadKnownProducts(dir.File("knowprods.txt").c_str()));
+    ASSERT_EQ(0, store.WriteKnownProducts(dir.File("saved.txt").c_str()));
+    EXPECT_EQ(dir.Read("knowprods.txt"), dir.Read("saved.txt"));
+}
+
 TEST(ProductListFile, FailedWriteKeepsTheOldFileWhole) {
     struct Case {
         const char* name;
@@ -194,6 +210,34 @@ TEST(ParseProductLine, Cases) {
     EXPECT_EQ(42, p.id);
     EXPECT_STREQ("Acme", p.company);
     EXPECT_STREQ("2.4", p.osversion);
+}
+
+// A field cut at its capacity ends where its text does: the blank the cut
+// leaves at its end would be lost when its stored line is read again.
+TEST(ParseProductLine, AProductParsedFromItsStoredLineEqualsItself) {
+    const std::string letters(48, 'c');
+    // field: the cut field's place among ProductTextFields.
+    struct Case {
+        std::string line;
+        std::size_t field;
+        std::string cut;
+    } cases[] = {
+        {"1|Acme|Name|1.0|Web Server|enu s|Linux|2.4|", 4, "enu"},
+        {"1|" + letters + " Ltd|Name|1.0|Web Server|en|Linux|2.4|", 0, letters},
+        {"1|Acme|" + letters + "  x|1.0|Web Server|en|Linux|2.4|", 1, letters},
+        {"1|Acme|Name|1.0|Web Server|en|Linux|" + std::string(51, 'v') + " 1|",
+         6,
+         std::string(51, 'v')},
+        {"1|Acme|Name|1.0|Web Server|e   s|Linux|2.4|", 4, "e"},
+    };
+    for (const Case& c : cases) {
+        prodinfo product{};
+        ASSERT_EQ(0, ParseProductLine(product, c.line.c_str())) << c.line;
+        EXPECT_EQ(c.cut, ProductTextFields(product)[c.field].text) << c.line;
+        prodinfo again{};
+        ASSERT_EQ(0, ParseProductLine(again, ProductLine(product).c_str())) << c.line;
+        EXPECT_EQ(ProductLine(product), ProductLine(again)) << c.field;
+    }
 }
 
 TEST(CopyProductList, CopiesTheTitleAndTheProductLinesOnly) {

@@ -274,6 +274,48 @@ TEST(SettingsFile, FieldsAtFullCapacityAndLongerLinesKeepTheLaterLines) {
     EXPECT_EQ(3, read.GetViewMode());
 }
 
+// A value the reader cuts (at a NUL or at its capacity) loses the blanks and
+// carriage returns that the cut left at its end, as a line that ended there
+// would: the first save then holds what every later read gives.
+TEST(SettingsFile, CutValuesReadBackAsSaved) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string user; // the SMTP user read from line 14
+    } cases[] = {
+        {"carriage return before a NUL", std::string("mailuser\r\0\0", 11), "mailuser"},
+        {"blank before a NUL", std::string("mail user \0tail", 15), "mail user"},
+        {"blank and CR before a NUL", std::string("u \r \0", 5), "u"},
+        {"blank at the capacity",
+         std::string(kSettingsTextSize - 2, 'w') + " tail",
+         std::string(kSettingsTextSize - 2, 'w')},
+    };
+    for (const Case& c : cases) {
+        for (int line : {14, 34, 46}) {
+            TempDir dir;
+            auto store = Defaults();
+            ASSERT_EQ(0, store->WriteSettingsFile(kKey, dir.File("kv.txt").c_str()));
+            std::vector<std::string> lines = Lines(dir.Read("kv.txt"));
+            lines[line - 1] = c.text;
+            dir.Write("kv.txt", Joined(lines));
+            kvdatahandler read;
+            ASSERT_EQ(0, read.ReadSettingsFile(kKey, dir.File("kv.txt").c_str()));
+            ASSERT_EQ(0, read.WriteSettingsFile(kKey, dir.File("first.txt").c_str()));
+            kvdatahandler again;
+            ASSERT_EQ(0, again.ReadSettingsFile(kKey, dir.File("first.txt").c_str()));
+            ASSERT_EQ(0, again.WriteSettingsFile(kKey, dir.File("second.txt").c_str()));
+            EXPECT_EQ(dir.Read("first.txt"), dir.Read("second.txt")) << c.name << ", line " << line;
+            EXPECT_EQ(Snapshot(read), Snapshot(again)) << c.name << ", line " << line;
+            if (line == 14) {
+                int type = 0;
+                char user[kSettingsTextSize], password[kSettingsTextSize];
+                read.GetSmtpAuth(type, user, password);
+                EXPECT_EQ(c.user, user) << c.name;
+            }
+        }
+    }
+}
+
 TEST(SettingsFile, PasswordsNeedTheSameKey) {
     TempDir dir;
     auto store = EverythingSet();

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -390,12 +391,17 @@ TEST(Fonts, ColouredTextStillGreysWhenDisabled) {
 // Texts the program sets that are not UTF-8 (the original platform's
 // Windows-1252 bytes) show readably and come back byte for byte while they
 // stay as shown; once edited, the text is the edit's, in UTF-8.
-TEST(StoredBytes, EditsAndListsGiveBackTheBytesTheyWereGiven) {
+TEST(StoredBytes, EditsListsAndCombosGiveBackTheBytesTheyWereGiven) {
     TForm form(nullptr);
     auto* edit = new TEdit(&form);
     edit->SetParent(&form);
     auto* list = new TListBox(&form);
     list->SetParent(&form);
+    auto* combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    auto* picker = new TComboBox(&form);
+    picker->SetParent(&form);
+    picker->SetStyle(csDropDownList);
     struct Case {
         const char* bytes;
         const char* shown; // UTF-8
@@ -416,7 +422,23 @@ TEST(StoredBytes, EditsAndListsGiveBackTheBytesTheyWereGiven) {
         int last = list->Items()->Count() - 1;
         EXPECT_EQ(S(qobject_cast<QListWidget*>(WidgetOf(list))->item(last)->text()), c.shown);
         EXPECT_EQ(list->Items()->Strings(list->Items()->Count() - 1), c.bytes);
+        for (TComboBox* box : {combo, picker}) {
+            box->Items()->Add(c.bytes);
+            int added = box->Items()->Count() - 1;
+            EXPECT_EQ(S(qobject_cast<QComboBox*>(WidgetOf(box))->itemText(added)), c.shown);
+            EXPECT_EQ(box->Items()->Strings(added), c.bytes);
+            box->SetItemIndex(added);
+            EXPECT_EQ(box->Text(), c.bytes);
+            box->SetItemIndex(-1);
+            box->SetText(c.bytes);
+            EXPECT_EQ(box->ItemIndex(), box == picker ? added : -1);
+            EXPECT_EQ(box->Text(), c.bytes);
+        }
     }
+    combo->SetText("M\xFCller");
+    EXPECT_EQ(combo->Text(), "M\xFCller");
+    combo->SetText("M\xC3\xBCller");
+    EXPECT_EQ(combo->Text(), "M\xC3\xBCller") << "the same text shown, set as other bytes";
     edit->SetText("M\xFCller");
     form.Show();
     edit->SetFocus();
