@@ -1,24 +1,29 @@
 #include "mailer/compose.h"
 
-#include "mailer/base64.h"
+#include "mailer/bodywriter.h"
 #include "mailer/headerfold.h"
+#include "mailer/headerwords.h"
 #include "mailer/mailcharset.h"
 #include "mailer/mailerror.h"
 #include "mailer/textfile.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
 const char* const kMailBoundary = "----=_NextPart_000_00BF_01BF610E.1038FD70";
 
+std::string SpoolFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder == nullptr || *folder == '\0' ? "/tmp" : folder;
+}
+
 void MakeTempFileName(char* path) {
     path[0] = '\0';
-    const char* folder = std::getenv("TMPDIR");
-    if (folder == nullptr || *folder == '\0')
-        folder = "/tmp";
-    std::string name = folder;
+    std::string name = SpoolFolder();
     if (name.back() != '/')
         name += '/';
     name += "crvxXXXXXX";
@@ -31,6 +36,20 @@ void MakeTempFileName(char* path) {
         return;
     }
     ::close(fd);
+}
+
+int OpenSpoolFile() {
+    int fd = ::open(SpoolFolder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    // A file system without unnamed files: the name goes at once.
+    char path[kTempPathSize];
+    MakeTempFileName(path);
+    if (path[0] == '\0')
+        return -1;
+    fd = ::open(path, O_RDWR | O_CLOEXEC);
+    ::unlink(path);
+    return fd;
 }
 
 namespace {
@@ -53,9 +72,11 @@ bool HasEntries(const char* const* list) {
 }
 
 bool WriteHeaders(FILE* file, const MailSendData* data) {
-    bool ok = WriteHeader(file, "From", data->FromExt != nullptr ? data->FromExt : data->From) &&
-              WriteHeader(file, "From-Addr", data->From) &&
-              WriteLine(file, SubjectHeader(data->Subject));
+    bool ok =
+        WriteLine(file,
+                  data->FromExt != nullptr ? FromHeader(data->FromExt)
+                                           : FoldHeaderText(std::string("From: ") + data->From)) &&
+        WriteHeader(file, "From-Addr", data->From) && WriteLine(file, SubjectHeader(data->Subject));
     if (ok && data->ReplyTo != nullptr)
         ok = WriteHeader(file, "Reply-To", data->ReplyTo);
     if (ok && data->ErrorsTo != nullptr)
@@ -64,12 +85,12 @@ bool WriteHeaders(FILE* file, const MailSendData* data) {
         ok = WriteHeader(file, "Sender", data->Sender);
     ok = ok && WriteAddressList(file, "To", data->To);
     for (size_t i = 0; ok && data->Tags != nullptr && data->Tags[i] != nullptr; ++i)
-        ok = WriteLine(file, FoldHeaderText(data->Tags[i]));
+        ok = WriteLine(file, TagHeader(data->Tags[i]));
     if (ok && HasEntries(data->Cc))
         ok = WriteAddressList(file, "Cc", data->Cc);
     ok = ok && WriteText(file, "MIME-Version: 1.0\n") && WriteText(file, "X-Mailer: \n");
     if (ok && data->AuthType != nullptr)
-        ok = WriteHeader(file, "X-Auth", data->AuthType);
+        ok = WriteLine(file, UnstructuredHeader("X-Auth", data->AuthType, false));
     char date[256];
     FormatMailDate(date, 255);
     return ok && WriteHeader(file, "Date", date);
@@ -79,60 +100,71 @@ bool IsMultipart(const MailSendData* data) {
     return (data->Flags & MailFlagHtml) != 0 || HasEntries(data->Attachments);
 }
 
-// A UTF-8 body is declared as such; any other keeps the Latin-1 label of
-// old, and a plain message without a frame has no label but for UTF-8.
-bool WriteContentStart(FILE* file, const MailSendData* data, TextKind body) {
-    const bool utf8 = body == TextKind::kUtf8;
-    const std::string text = std::string(";\n\tcharset=\"") + CharsetOf(body) +
-                             "\"\nContent-Transfer-Encoding: " + (utf8 ? "8bit" : "7bit") + "\n\n";
-    std::string start = utf8 ? "Content-Type: text/plain" + text : "\n";
+// A body that goes out as plain ASCII in a message without a frame has no
+// label; any other is labelled with its charset and transfer encoding.
+bool WriteContentStart(FILE* file, const MailSendData* data, TextKind kind, const BodyForm& form) {
+    const std::string text = std::string(";\n\tcharset=\"") + CharsetOf(kind) +
+                             "\"\nContent-Transfer-Encoding: " + EncodingName(form.Encoding) +
+                             "\n\n";
+    bool plain = form.Encoding == TransferEncoding::k7bit;
+    std::string start = plain ? "\n" : "Content-Type: text/plain" + text;
     if (IsMultipart(data))
-        start = std::string("Content-Type: multipart/mixed;\n\tboundary=\"") + data->Boundary +
-                "\"\n\n" + "This is a multi-part message in MIME format.\n\n--" + data->Boundary +
+        start = "Content-Type: multipart/mixed;\n\tboundary=\"" + form.Boundary + "\"\n\n" +
+                "This is a multi-part message in MIME format.\n\n--" + form.Boundary +
                 "\nContent-Type: " + ((data->Flags & MailFlagHtml) ? "text/html" : "text/plain") +
                 text;
     return WriteText(file, start.c_str(), start.size());
 }
 
-// Line by line as read, by length: NUL bytes go too.
-bool CopyBody(FILE* file, TextReader* body) {
-    char piece[2047];
-    for (size_t length; (length = body->ReadLine(piece, sizeof piece)) > 0;)
-        if (!WriteText(file, piece, length))
-            return false;
-    return true;
-}
-
-bool WriteContentEnd(FILE* file, const MailSendData* data) {
+bool WriteContentEnd(FILE* file, const MailSendData* data, const std::string& boundary) {
     if (!IsMultipart(data))
         return true;
     for (size_t i = 0; data->Attachments != nullptr && data->Attachments[i] != nullptr; ++i)
-        WriteAttachmentPart(data->Boundary, data->Attachments[i], file);
-    return WriteText(file, "\n--") && WriteText(file, data->Boundary) && WriteText(file, "--\n");
+        WriteAttachmentPart(boundary.c_str(), data->Attachments[i], file);
+    return WriteText(file, "\n--") && WriteText(file, boundary.c_str()) && WriteText(file, "--\n");
+}
+
+// The body's form is chosen from its whole text before a line of it is written.
+bool WriteContent(
+    FILE* file, const MailSendData* data, int body, bool eightBitOk, MessageForm* out) {
+    BodyShape shape = ScanBody(body, data->Boundary);
+    BodyForm form = ChooseBodyForm(shape, data->Boundary, eightBitOk);
+    if (out != nullptr)
+        out->EightBit = form.Encoding == TransferEncoding::k8bit;
+    return WriteContentStart(file, data, shape.Kind, form) &&
+           WriteBody(file, body, form.Encoding) && WriteContentEnd(file, data, form.Boundary);
 }
 
 } // namespace
+
+int ComposeInto(
+    FILE* file, const char* name, const MailSendData* data, bool eightBitOk, MessageForm* form) {
+    // Only a regular file is a body.
+    int body = OpenRegularFile(data->BodyFile);
+    int result = 0;
+    if (!WriteHeaders(file, data))
+        result = kMailFileCreate;
+    else if (body < 0)
+        result = kMailFileOpen;
+    else if (!WriteContent(file, data, body, eightBitOk, form))
+        result = kMailFileCreate;
+    if (body >= 0)
+        ::close(body);
+    if (std::fflush(file) != 0 && result == 0)
+        result = kMailFileCreate;
+    if (result == kMailFileOpen)
+        return SetMailError(kMailFileOpen, data->BodyFile);
+    if (result != 0)
+        return SetMailError(kMailFileCreate, name);
+    return 0;
+}
 
 int ComposeMessage(const char* path, const MailSendData* data) {
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr)
         return SetMailError(kMailFileCreate, path);
-    // Only a regular file is a body; its text decides the label in front of it.
-    TextReader body;
-    bool opened = body.Open(data->BodyFile);
-    int result = 0;
-    if (!WriteHeaders(file, data))
-        result = kMailFileCreate;
-    else if (!opened)
-        result = kMailFileOpen;
-    else if (!WriteContentStart(file, data, KindOfFile(body.Handle())) || !CopyBody(file, &body) ||
-             !WriteContentEnd(file, data))
-        result = kMailFileCreate;
+    int result = ComposeInto(file, path, data, false, nullptr);
     if (std::fclose(file) != 0 && result == 0)
-        result = kMailFileCreate;
-    if (result == kMailFileOpen)
-        return SetMailError(kMailFileOpen, data->BodyFile);
-    if (result != 0)
-        return SetMailError(kMailFileCreate, path);
-    return 0;
+        result = SetMailError(kMailFileCreate, path);
+    return result;
 }

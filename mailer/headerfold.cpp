@@ -12,8 +12,8 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Puts the pieces on lines of at most kFoldWidth where they allow it; a
-// piece that does not fit starts a new line, after `indent`.
+} // namespace
+
 std::string JoinFolded(const std::vector<std::string>& pieces, const char* indent) {
     std::string text;
     size_t used = 0;
@@ -29,13 +29,15 @@ std::string JoinFolded(const std::vector<std::string>& pieces, const char* inden
     return text;
 }
 
-bool LinesFit(const std::string& text) {
+bool FitsHeaderLines(const std::string& text) {
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         if (end - start > kHeaderLineLimit)
             return false;
     return text.size() - start <= kHeaderLineLimit;
 }
+
+namespace {
 
 // Breaks go before the last blank of a run, so that no line is blank alone,
 // and never before the first blank after the header name.
@@ -53,13 +55,6 @@ std::string FoldLine(const std::string& line) {
         }
     pieces.push_back(line.substr(start));
     return JoinFolded(pieces, "");
-}
-
-bool IsPlainText(const char* text) {
-    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c)
-        if ((*c < 0x20 && *c != '\t') || *c > 0x7E)
-            return false;
-    return true;
 }
 
 } // namespace
@@ -80,20 +75,6 @@ std::string FoldHeaderText(const std::string& text) {
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         folded += FoldLine(text.substr(start, end - start)) + "\n";
     return folded + FoldLine(text.substr(start));
-}
-
-std::string SubjectHeader(const char* subject) {
-    const std::string name = "Subject: ";
-    if (IsPlainText(subject)) {
-        std::string folded = FoldLine(name + subject);
-        if (LinesFit(folded))
-            return folded;
-    }
-    // With the header name in front, a word's line stays within RFC 2047's 76.
-    std::vector<std::string> pieces = EncodedWords(subject, 76 - name.size());
-    for (size_t i = 0; i < pieces.size(); ++i)
-        pieces[i].insert(0, i == 0 ? name : " ");
-    return JoinFolded(pieces, "");
 }
 
 std::vector<std::string> EncodedWords(const std::string& text, size_t longest) {

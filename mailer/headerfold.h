@@ -16,9 +16,11 @@ constexpr size_t kFoldWidth = 78;
 std::string AddressListHeader(const char* name, const char* const* list);
 // Each line of the text that is too long folded before its blanks.
 std::string FoldHeaderText(const std::string& text);
-// "Subject: ..." folded; as encoded words when it holds bytes beyond ASCII or
-// control characters, or a run without blanks too long for a line.
-std::string SubjectHeader(const char* subject);
+// True when no line of the text is longer than kHeaderLineLimit.
+bool FitsHeaderLines(const std::string& text);
+// The pieces on lines of at most kFoldWidth where they allow it; a piece that
+// does not fit starts a new line, after `indent`.
+std::string JoinFolded(const std::vector<std::string>& pieces, const char* indent);
 // RFC 2047 "B" words of the text in its charset (UTF-8 when it is valid
 // UTF-8, else Latin-1), each at most `longest` characters; a UTF-8 character
 // is never split between two words.

@@ -4,17 +4,15 @@
 #include "mailer/smtpsession.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
-// A fixed list that drops entries beyond its room, as the switches do.
-template <size_t Room> struct SwitchList {
-    const char* Items[Room + 1] = {};
-    size_t Count = 0;
-    void Add(const char* value) {
-        if (Count < Room)
-            Items[Count++] = value;
-    }
+// Every value given is kept: a recipient or attachment dropped without a
+// word would be a success that is none. The list ends with a null pointer.
+struct SwitchList {
+    std::vector<const char*> Items{nullptr};
+    void Add(const char* value) { Items.insert(Items.end() - 1, value); }
 };
 
 struct ParsedArgs {
@@ -22,8 +20,7 @@ struct ParsedArgs {
     const char* Server = "localhost";
     int Port = 25;
     const char* Helo = nullptr;
-    SwitchList<127> To, Cc;
-    SwitchList<63> Tags, Attachments;
+    SwitchList To, Cc, Tags, Attachments;
 };
 
 // As the C library reads an int: blanks, a sign, digits up to the first other character.
@@ -150,10 +147,10 @@ int ParseArgsAndSend(int argc, char** argv) {
     int result = ParseSwitches(argc, argv, &a);
     if (result != 0)
         return result;
-    a.Data.To = a.To.Items;
-    a.Data.Cc = a.Cc.Items;
-    a.Data.Tags = a.Tags.Items;
-    a.Data.Attachments = a.Attachments.Items;
+    a.Data.To = a.To.Items.data();
+    a.Data.Cc = a.Cc.Items.data();
+    a.Data.Tags = a.Tags.Items.data();
+    a.Data.Attachments = a.Attachments.Items.data();
     result = CheckRequired(a.Data);
     if (result != 0)
         return result;

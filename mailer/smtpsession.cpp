@@ -1,30 +1,56 @@
 #include "mailer/smtpsession.h"
 
+#include "mailer/mailcharset.h"
 #include "mailer/mailerror.h"
+#include "mailer/mailvalues.h"
 #include "mailer/smtpauth.h"
 #include "mailer/smtpfailure.h"
+#include "mailer/textfile.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cstring>
 #include <netinet/in.h>
 #include <string>
+#include <strings.h>
+#include <unistd.h>
 
 uint64_t SmtpCloseDrainMs = kNetCloseDrainMs;
+
+namespace {
+
+// After a time-out the peer is taken for gone: QUIT is still sent, but its
+// reply and the close wait only this long.
+constexpr int kQuitAfterTimeoutSeconds = 2;
+constexpr uint64_t kDrainAfterTimeoutMs = 1000;
+
+int Quit(BufferedSocket* connection, int timeout, uint64_t drainMs) {
+    BufferedSocketPtr owned(connection, BufferedSocketCloser{drainMs});
+    char reply[kSmtpReplySize];
+    int code = SmtpCommand(connection, "QUIT", reply, sizeof reply, timeout);
+    return SmtpExpect(code, 200, reply);
+}
+
+} // namespace
 
 int SmtpQuitAfterFailure(BufferedSocket* connection, int failure) {
     const MailErrorEntry* entry = FindMailError(failure);
     bool hadInfo = entry != nullptr && entry->Info.has_value();
     std::string info = hadInfo ? *entry->Info : "";
-    SmtpQuit(connection, false);
+    if (failure == kMailSocketTimeout)
+        Quit(connection,
+             std::min(SmtpTimeout, kQuitAfterTimeoutSeconds),
+             std::min(SmtpCloseDrainMs, kDrainAfterTimeoutMs));
+    else
+        SmtpQuit(connection, false);
     return SetMailError(failure, hadInfo ? info.c_str() : nullptr);
 }
 
 int SmtpQuit(BufferedSocket* connection, bool skipQuit) {
-    BufferedSocketPtr owned(connection, BufferedSocketCloser{SmtpCloseDrainMs});
-    char reply[kSmtpReplySize];
-    int code = 0;
     if (!skipQuit)
-        code = SmtpCommand(connection, "QUIT", reply, sizeof reply, SmtpTimeout);
-    return skipQuit ? 0 : SmtpExpect(code, 200, reply);
+        return Quit(connection, SmtpTimeout, SmtpCloseDrainMs);
+    BufferedSocketPtr owned(connection, BufferedSocketCloser{SmtpCloseDrainMs});
+    return 0;
 }
 
 namespace {
@@ -60,8 +86,57 @@ BufferedSocket* OpenConnection(const char* server, int port) {
 
 } // namespace
 
-BufferedSocket*
-SmtpConnect(const char* server, int port, const char* helo, const MailSendData* data) {
+namespace {
+
+bool BodyHasEightBitData(const char* path) {
+    int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    bool eightBit = KindOfFile(fd) != TextKind::kAscii;
+    ::close(fd);
+    return eightBit;
+}
+
+// An EHLO reply line "250-8BITMIME" or "250 8BITMIME", in any case.
+bool Offers(const char* reply, const char* keyword) {
+    const size_t length = std::strlen(keyword);
+    for (const char* line = reply; *line != '\0';) {
+        if (std::strlen(line) > 4 && ::strncasecmp(line + 4, keyword, length) == 0 &&
+            (line[4 + length] == '\0' || line[4 + length] == ' ' || line[4 + length] == '\r'))
+            return true;
+        const char* next = std::strstr(line, "\r\n");
+        if (next == nullptr)
+            break;
+        line = next + 2;
+    }
+    return false;
+}
+
+// EHLO, or HELO where no extension is needed. Without authentication a
+// server that does not know EHLO is greeted again with HELO (RFC 5321 4.1.4).
+int Introduce(BufferedSocket* connection,
+              const char* helo,
+              const MailSendData* data,
+              SmtpOffers* offers) {
+    char reply[kSmtpReplySize];
+    bool extended = data->AuthType != nullptr || BodyHasEightBitData(data->BodyFile);
+    std::string hello = std::string(extended ? "EHLO " : "HELO ") + helo;
+    int code = SmtpCommand(connection, hello.c_str(), reply, sizeof reply, SmtpTimeout);
+    if (extended && data->AuthType == nullptr && code >= 500 && code < 600) {
+        hello = std::string("HELO ") + helo;
+        code = SmtpCommand(connection, hello.c_str(), reply, sizeof reply, SmtpTimeout);
+        extended = false;
+    }
+    int failure = SmtpExpect(code, 200, reply);
+    if (failure == 0 && extended && offers != nullptr)
+        offers->EightBitMime = Offers(reply, "8BITMIME");
+    return failure;
+}
+
+} // namespace
+
+BufferedSocket* SmtpConnect(
+    const char* server, int port, const char* helo, const MailSendData* data, SmtpOffers* offers) {
     BufferedSocket* connection = OpenConnection(server, port);
     if (connection == nullptr)
         return nullptr;
@@ -73,9 +148,7 @@ SmtpConnect(const char* server, int port, const char* helo, const MailSendData* 
         SetMailError(failure, nullptr);
         return nullptr;
     }
-    std::string hello = std::string(data->AuthType != nullptr ? "EHLO " : "HELO ") + helo;
-    code = SmtpCommand(connection, hello.c_str(), reply, sizeof reply, SmtpTimeout);
-    failure = SmtpExpect(code, 200, reply);
+    failure = Introduce(connection, helo, data, offers);
     if (failure == 0)
         failure = SmtpAuthenticate(connection, data);
     if (failure != 0) {
@@ -87,12 +160,15 @@ SmtpConnect(const char* server, int port, const char* helo, const MailSendData* 
 
 int SmtpSendMessage(const char* server, int port, const char* helo, const MailSendData* data) {
     int result = CheckMailSendData(data);
+    if (result == 0)
+        result = CheckMailValues(data, helo);
     if (result != 0)
         return result;
-    BufferedSocket* connection = SmtpConnect(server, port, helo, data);
+    SmtpOffers offers;
+    BufferedSocket* connection = SmtpConnect(server, port, helo, data, &offers);
     if (connection == nullptr)
         return GetMailError();
-    result = SmtpTransaction(connection, data);
+    result = SmtpTransaction(connection, data, offers.EightBitMime);
     if (result != 0)
         return SmtpQuitAfterFailure(connection, result);
     SmtpQuit(connection, false);

@@ -3,7 +3,6 @@
 
 #include "mailer/bufferedsocket.h"
 #include "mailer/maildata.h"
-#include "mailer/textfile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +20,17 @@ constexpr size_t kSmtpReplySize = 2048;
 constexpr int kSmtpExchangeFailed = -1;
 
 int SmtpSendMessage(const char* server, int port, const char* helo, const MailSendData* data);
-BufferedSocket*
-SmtpConnect(const char* server, int port, const char* helo, const MailSendData* data);
+// What the server's EHLO reply offered.
+struct SmtpOffers {
+    bool EightBitMime = false;
+};
+// Greets with EHLO when authentication is asked or the body holds 8-bit
+// data (to learn whether the server takes it), else with HELO.
+BufferedSocket* SmtpConnect(const char* server,
+                            int port,
+                            const char* helo,
+                            const MailSendData* data,
+                            SmtpOffers* offers = nullptr);
 // The reply code, or kSmtpExchangeFailed.
 int SmtpCommand(
     BufferedSocket* connection, const char* command, char* reply, size_t size, int timeout);
@@ -33,11 +41,12 @@ bool IsReplyInRange(int code, int classBase);
 // The code an exchange that gave `code` leaves: 0 when in class, else 303 with
 // the reply as info, or the exchange's own failure code.
 int SmtpExpect(int code, int classBase, const char* reply);
-int SmtpTransaction(BufferedSocket* connection, const MailSendData* data);
+// 8-bit data goes out as it is only with eightBitOk (announced 8BITMIME).
+int SmtpTransaction(BufferedSocket* connection, const MailSendData* data, bool eightBitOk = false);
+// The file as read in text mode, each line ended by CR LF; in data mode
+// dot-stuffed and closed by the end-of-data line.
 int SendFileAsData(const char* path, BufferedSocket* connection, bool dataMode);
-// One line without its line feed, its length (NULs included) in *length; a
-// line that fills the buffer comes in pieces.
-char* ReadFileLine(TextReader* file, char* buffer, int size, size_t* length);
+int SendSpoolAsData(int fd, BufferedSocket* connection, bool dataMode);
 // Takes the connection over: it is detached and closed gracefully, with or
 // without QUIT.
 int SmtpQuit(BufferedSocket* connection, bool skipQuit);

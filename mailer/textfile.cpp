@@ -6,17 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TextReader::~TextReader() {
-    Close();
-}
-
-bool TextReader::Open(const char* path) {
-    Close();
-    fd_ = OpenRegularFile(path);
-    position_ = length_ = 0;
-    return fd_ >= 0;
-}
-
 int OpenRegularFile(const char* path) {
     int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -28,69 +17,6 @@ int OpenRegularFile(const char* path) {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
-}
-
-void TextReader::Close() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-}
-
-// The byte `ahead` places further on, or EOF; refills keep unread bytes.
-int TextReader::PeekRaw(size_t ahead) {
-    if (position_ + ahead >= length_) {
-        std::memmove(buffer_, buffer_ + position_, length_ - position_);
-        length_ -= position_;
-        position_ = 0;
-        while (length_ <= ahead) {
-            ssize_t got = ::read(fd_, buffer_ + length_, sizeof buffer_ - length_);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return EOF;
-            length_ += static_cast<size_t>(got);
-        }
-    }
-    return buffer_[position_ + ahead];
-}
-
-int TextReader::Get() {
-    int c = PeekRaw(0);
-    if (c == EOF)
-        return EOF;
-    ++position_;
-    if (c == '\r' && PeekRaw(0) == '\n') {
-        ++position_;
-        return '\n';
-    }
-    return c;
-}
-
-size_t TextReader::ReadLine(char* buffer, int size) {
-    int stored = 0;
-    while (stored < size - 1) {
-        int c = Get();
-        if (c == EOF)
-            break;
-        buffer[stored++] = static_cast<char>(c);
-        if (c == '\n')
-            break;
-    }
-    buffer[stored] = '\0';
-    return size_t(stored);
-}
-
-bool TextReader::SkipLineFeed() {
-    int c = PeekRaw(0);
-    if (c == '\n') {
-        ++position_;
-        return true;
-    }
-    if (c == '\r' && PeekRaw(1) == '\n') {
-        position_ += 2;
-        return true;
-    }
-    return false;
 }
 
 bool WriteText(FILE* file, const char* text, size_t length) {

@@ -125,48 +125,102 @@ std::vector<std::string> Starting(const std::vector<std::string>& lines, const s
     return found;
 }
 
-TEST(Corvix, LastSubjectWinsAndRecipientsAreCapped) {
+// Every recipient given is sent to: none is dropped beyond a count.
+TEST(Corvix, LastSubjectWinsAndEveryRecipientIsSent) {
     ScriptedServer server{Script{}};
     TempDir dir;
     std::vector<std::string> extra{"-s", "second"};
-    std::string toHeader = "To: b@x";
-    for (int i = 2; i <= 128; ++i) {
-        extra.push_back("-r");
+    for (int i = 2; i <= 200; ++i) {
+        extra.push_back(i % 2 ? "-r" : "-c");
         extra.push_back("r" + std::to_string(i) + "@x");
-        if (i <= 127)
-            toHeader += ",r" + std::to_string(i) + "@x";
     }
     CorvixResult r = RunCorvix(MailArgs(dir.Write("b", "x\n"), server.Port(), extra));
     EXPECT_EQ(r.Status, 0) << r.Err;
     std::vector<std::string> seen = server.Transcript();
     std::vector<std::string> rcpt = Starting(seen, "RCPT TO:");
-    ASSERT_EQ(rcpt.size(), 127u);
-    EXPECT_EQ(rcpt.back(), "RCPT TO:<r127@x>");
+    ASSERT_EQ(rcpt.size(), 200u);
+    EXPECT_EQ(rcpt[99], "RCPT TO:<r199@x>");
+    EXPECT_EQ(rcpt.back(), "RCPT TO:<r200@x>");
     EXPECT_EQ(Starting(seen, "Subject: "), std::vector<std::string>{"Subject: second"});
-    EXPECT_EQ(Starting(seen, "To: "), std::vector<std::string>{toHeader});
+    // Both address headers fold after a comma; no line is too long.
+    for (const std::string& line : seen)
+        EXPECT_LE(line.size(), 998u);
+    EXPECT_EQ(Starting(seen, "To: b@x,r3@x,r5@x").size(), 1u);
+    EXPECT_EQ(Starting(seen, "Cc: r2@x,r4@x").size(), 1u);
 }
 
-// Data lines as the server sees them: long lines in pieces of 1022, and a
-// line that just fills a piece is not followed by an empty one.
-TEST(Corvix, LongBodyLines) {
+// A body that SMTP cannot carry as it is (a line over 998 characters) goes
+// quoted-printable in lines of at most 76; a line that starts with a period
+// still goes out with two.
+TEST(Corvix, LongBodyLinesAreEncoded) {
     ScriptedServer server{Script{}};
     TempDir dir;
-    std::string a(1022, 'a'), b(1500, 'b');
+    std::string a(1022, 'a'), b(5000, 'b');
     std::string body = dir.Write("b", a + "\n" + b + "\r\n." + std::string(1021, 'c') + "\nend");
     CorvixResult r = RunCorvix(MailArgs(body, server.Port()));
     EXPECT_EQ(r.Status, 0) << r.Err;
     std::vector<std::string> seen = server.Transcript();
-    auto at = std::find(seen.begin(), seen.end(), a);
+    auto at = std::find(seen.begin(), seen.end(), "Content-Transfer-Encoding: quoted-printable");
     ASSERT_NE(at, seen.end());
-    std::vector<std::string> rest(at, seen.end());
-    EXPECT_EQ(rest,
-              (std::vector<std::string>{a,
-                                        b.substr(0, 1022),
-                                        b.substr(1022),
-                                        ".." + std::string(1021, 'c'),
-                                        "end",
-                                        ".",
-                                        "QUIT"}));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), std::string(75, 'a') + "="), 13);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), ".." + std::string(74, 'c') + "="), 1);
+    EXPECT_EQ(seen[seen.size() - 3], "end=");
+    for (const std::string& line : seen)
+        EXPECT_LE(line.size(), 77u);
+}
+
+} // namespace
+
+namespace {
+
+bool AllAscii(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        for (unsigned char c : line)
+            if (c > 0x7E)
+                return false;
+    return true;
+}
+
+// 8-bit data goes as it is only to a server that announced 8BITMIME, and is
+// then declared; anywhere else it is quoted-printable, labelled truly.
+TEST(Corvix, EightBitBodyOnlyWhereAnnounced) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char* title;
+        std::vector<ScriptRule> rules;
+        Lines dialogue; // the client's lines up to MAIL FROM
+        const char* encoding;
+    } cases[] = {
+        {"announced",
+         {{"EHLO", "250-peer\r\n250-SIZE 100\r\n250 8bitmime\r\n"}},
+         {"EHLO me", "MAIL FROM:<a@x> BODY=8BITMIME"},
+         "8bit"},
+        {"not announced",
+         {{"EHLO", "250-peer\r\n250 8BITMIMEX\r\n"}},
+         {"EHLO me", "MAIL FROM:<a@x>"},
+         "quoted-printable"},
+        {"EHLO unknown",
+         {{"EHLO", "502 what\r\n"}},
+         {"EHLO me", "HELO me", "MAIL FROM:<a@x>"},
+         "quoted-printable"},
+    };
+    TempDir dir;
+    std::string body = dir.Write("b", "Gr\xC3\xBC\xC3\x9F\x65 aus K\xC3\xB6ln, the report\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Script script;
+        script.Rules = c.rules;
+        ScriptedServer server(script);
+        CorvixResult r = RunCorvix(MailArgs(body, server.Port(), {"-D", "me"}));
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        Lines seen = server.Transcript();
+        ASSERT_GE(seen.size(), c.dialogue.size());
+        EXPECT_EQ(Lines(seen.begin(), seen.begin() + c.dialogue.size()), c.dialogue);
+        EXPECT_EQ(Starting(seen, "Content-Transfer-Encoding: "),
+                  Lines{std::string("Content-Transfer-Encoding: ") + c.encoding});
+        EXPECT_EQ(Starting(seen, "\tcharset="), Lines{"\tcharset=\"utf-8\""});
+        EXPECT_EQ(AllAscii(seen), std::string(c.encoding) != "8bit");
+    }
 }
 
 } // namespace

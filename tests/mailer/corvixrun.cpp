@@ -26,6 +26,14 @@ std::string CorvixPath() {
     return std::string(KV_PROG_DIR) + "/corvix";
 }
 
+std::string InfoLine(const std::string& err) {
+    size_t at = err.find("Error info    = \"");
+    if (at == std::string::npos)
+        return "<no report>";
+    std::string rest = err.substr(at + 17);
+    return rest.substr(0, rest.rfind("\"\n"));
+}
+
 std::vector<std::string>
 MailArgs(const std::string& body, const std::string& port, const std::vector<std::string>& extra) {
     std::vector<std::string> args{

@@ -34,3 +34,5 @@ std::vector<std::string>
 MailArgs(const std::string& body, int port, const std::vector<std::string>& extra = {});
 CorvixResult RunCorvix(const std::vector<std::string>& args, const CorvixOptions& options = {});
 std::string CorvixPath();
+// The text between the quotes of the report's info line, or "<no report>".
+std::string InfoLine(const std::string& err);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <filesystem>
 #include <regex>
 
 namespace {
@@ -228,6 +229,22 @@ TEST(Authentication, CramMd5ChallengeThatIsNotBase64) {
     EXPECT_EQ(r.Status, 303);
     EXPECT_NE(r.Err.find("\"334 ***notbase64\""), std::string::npos);
     EXPECT_EQ(server.Transcript().back(), "QUIT");
+}
+
+// A run killed while it sends leaves nothing of the message on the disk.
+TEST(Spool, NothingLeftWhenKilledWhileSending) {
+    Script script;
+    script.Rules = {{"DATA", "354 go\r\n", ScriptRule::kTrickle}};
+    ScriptedServer server(script);
+    TempDir dir, messages;
+    std::string attachment = dir.Write("big.bin", std::string(8 << 20, 'z'));
+    CorvixOptions options;
+    options.Environment["TMPDIR"] = messages.Path();
+    options.TimeLimit = 3; // then killed
+    CorvixResult r =
+        RunCorvix(MailArgs(dir.Write("b", "x\n"), server.Port(), {"-a", attachment}), options);
+    EXPECT_EQ(r.Status, kTimedOut);
+    EXPECT_TRUE(std::filesystem::is_empty(messages.Path()));
 }
 
 // A peer that goes on sending after QUIT does not hold the close past its bound.

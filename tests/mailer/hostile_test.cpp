@@ -36,14 +36,6 @@ const std::string kTooLong = "Reply too long: over 1000 lines";
 
 const Lines kData = {"DATA", "From: a@x", "From-Addr: a@x", "Subject: s"};
 
-std::string InfoLine(const std::string& err) {
-    size_t at = err.find("Error info    = \"");
-    if (at == std::string::npos)
-        return "<no report>";
-    std::string rest = err.substr(at + 17);
-    return rest.substr(0, rest.rfind("\"\n"));
-}
-
 CorvixResult RunCase(const Case& c, ScriptedServer& server, const std::string& body) {
     std::vector<std::string> args =
         MailArgs(body, server.Port(), {"-r", "c@x", "-r", "d@x", "-D", "me"});

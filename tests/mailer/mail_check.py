@@ -7,8 +7,10 @@ usage: mail_check.py MESSAGE.eml CASE_DIR
 CASE_DIR holds what was sent: subject, to and cc (one address a line), body
 (the body file's bytes), type (text/plain or text/html), charset (the label
 the text must carry, empty for none), multipart (present for a MIME frame),
-and for each attachment that must arrive att.N.name (its base name's bytes)
-and att.N.data, from N = 0.
+for each attachment that must arrive att.N.name (its base name's bytes)
+and att.N.data, from N = 0; for each further header that must arrive
+header.N.name and header.N.value (its decoded value); from.name and
+from.addr when the From header must read so.
 """
 import email
 import email.policy
@@ -52,7 +54,30 @@ def addresses(message, name):
     return [a.addr_spec for a in header.addresses] if header is not None else []
 
 
+def extra_headers(case):
+    found, n = {}, 0
+    while sent(case, "header.%d.name" % n) is not None:
+        found[sent(case, "header.%d.name" % n).decode()] = as_text(sent(case, "header.%d.value" % n))
+        n += 1
+    return found
+
+
+def check_from(message, case):
+    if sent(case, "from.name") is None:
+        return
+    header = message["From"]
+    got = [(a.display_name, a.addr_spec) for a in header.addresses] if header else []
+    want = [(as_text(sent(case, "from.name")), sent(case, "from.addr").decode())]
+    if got != want:
+        yield "from %r" % got
+
+
 def check_headers(message, case):
+    extra = extra_headers(case)
+    for name, value in extra.items():
+        if str(message[name]) != value:
+            yield "%s: %r" % (name, str(message[name])[:80])
+    yield from check_from(message, case)
     if str(message["Subject"]) != as_text(sent(case, "subject")):
         yield "subject %r" % str(message["Subject"])[:80]
     for name in ("to", "cc"):
@@ -60,7 +85,7 @@ def check_headers(message, case):
         if addresses(message, name) != want:
             yield "%s: %r" % (name, addresses(message, name)[:3])
     for name in message.keys():
-        if name.lower() not in HEADERS:
+        if name.lower() not in HEADERS and name not in extra:
             yield "unexpected header %r" % name
 
 

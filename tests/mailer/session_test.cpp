@@ -42,6 +42,18 @@ class Session : public ::testing::Test {
         EXPECT_EQ(GetMailError(), kMailSocketTimeout);
         return spent;
     }
+    // Sends with the time-out to a peer that plays the script; the send must
+    // fail with 317. Returns the time it took, and what the peer saw when asked.
+    uint64_t MsUntilTimedOut(int timeout, const Script& script, std::vector<std::string>* seen) {
+        SmtpTimeout = timeout;
+        ScriptedServer server(script);
+        uint64_t start = NetTickMs();
+        EXPECT_EQ(SmtpSendMessage("127.0.0.1", server.Port(), "me", &data), kMailSocketTimeout);
+        uint64_t spent = NetTickMs() - start;
+        if (seen != nullptr)
+            *seen = server.Transcript();
+        return spent;
+    }
     TempDir dir;
     std::string body;
     const char* to[2] = {"b@x", nullptr};
@@ -49,16 +61,13 @@ class Session : public ::testing::Test {
 };
 
 TEST_F(Session, SilentServerEndsWithTheTimeOut) {
-    SmtpTimeout = 1;
     Script script;
     script.Opening = Script::kSilent;
-    ScriptedServer server(script);
-    uint64_t start = NetTickMs();
-    EXPECT_EQ(SmtpSendMessage("127.0.0.1", server.Port(), "me", &data), kMailSocketTimeout);
-    uint64_t spent = NetTickMs() - start;
+    std::vector<std::string> seen;
+    uint64_t spent = MsUntilTimedOut(1, script, &seen);
     EXPECT_GE(spent, 1000u);
     EXPECT_LT(spent, 3000u);
-    EXPECT_TRUE(server.Transcript().empty()); // no QUIT after a failed greeting
+    EXPECT_TRUE(seen.empty()); // no QUIT after a failed greeting
 }
 
 // Each line comes well within the time-out, but the reply never ends: the
@@ -74,6 +83,17 @@ TEST_F(Session, SlowEndlessReplyEndsWithTheTimeOut) {
 // the line is bounded by the time-out as a whole, not each byte.
 TEST_F(Session, TrickledReplyLineEndsWithTheTimeOut) {
     EXPECT_LT(MsUntilHeloFails({"HELO", "250 ", ScriptRule::kTrickle}), 9000u);
+}
+
+// A server that goes silent after the end of data holds the sender for the
+// reply's time-out; the QUIT that follows waits only briefly, and so does
+// the close.
+TEST_F(Session, QuitAfterATimeOutWaitsBriefly) {
+    Script script;
+    script.Rules = {{".", ""}, {"QUIT", ""}};
+    uint64_t spent = MsUntilTimedOut(4, script, nullptr);
+    EXPECT_GE(spent, 4000u);
+    EXPECT_LT(spent, 7800u);
 }
 
 TEST_F(Session, ReplyCodesAndClasses) {

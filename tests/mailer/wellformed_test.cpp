@@ -27,6 +27,10 @@ struct Case {
     enum BodyKind { kFile, kFifo, kDevice } bodyKind = kFile;
     bool html = false;
     int status = 0;
+    std::vector<std::string> extra = {};
+    // Further headers that must arrive, with their decoded values; "From"
+    // stands for the display name and address of the From header.
+    std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 // 22 characters each.
@@ -49,6 +53,16 @@ const std::string kLatin1Text = kLatin1Word + "\n";
 const std::string kNulText("a\0b\nsecond\0line\n\0\n", 18);
 const std::string kUtf16Text("\xFF\xFEG\0r\0\xFC\0\xDF\0\x65\0\n\0", 14);
 const char* const kLatin1 = "iso-8859-1";
+const std::string kLongLines = std::string(999, 'a') + "\n" + std::string(5000, 'b') + "\n." +
+                               std::string(1500, 'c') + " \n \t\n";
+const std::string kBoundaryLine = "------=_NextPart_000_00BF_01BF610E.1038FD70";
+
+std::string Binary() {
+    std::string data;
+    for (int i = 0; i < 3000; ++i)
+        data.push_back(char((i * 167) ^ (i >> 3)));
+    return data;
+}
 
 const Case kCases[] = {
     {"many destinations", "Report", "body\n", kLatin1, {{"a.txt", "attached\n"}}, 45, 3},
@@ -62,7 +76,7 @@ const Case kCases[] = {
      "body\n",
      kLatin1,
      {{"fifo", "", Attached::kFifo}, {"/dev/zero", "", Attached::kDevice}, {"b.bin", "\x01\x02"}}},
-    {"NUL bytes in the body", "s", kNulText, "", {}},
+    {"NUL bytes in the body", "s", kNulText, kLatin1, {}},
     {"UTF-16 body", "s", kUtf16Text, kLatin1, {{"c.txt", "c"}}},
     {"hostile file names",
      "s",
@@ -85,7 +99,66 @@ const Case kCases[] = {
      Case::kFile,
      true},
     {"Latin-1 body", "s", kLatin1Text, kLatin1, {{"e.txt", "e"}}},
-    {"Latin-1 body without a MIME frame", "s", kLatin1Text, "", {}},
+    {"Latin-1 body without a MIME frame", "s", kLatin1Text, kLatin1, {}},
+    {"lines over 998 characters", "s", kLongLines, kLatin1, {}},
+    {"lines over 998 characters with an attachment", "s", kLongLines, kLatin1, {{"f.txt", "f"}}},
+    {"lone carriage return and NUL", "s", "x\ry\n\0z\r\n\r", kLatin1, {{"g.txt", "g"}}},
+    {"binary body", "s", Binary(), kLatin1, {{"h.bin", Binary()}}},
+    {"body holding the boundary",
+     "s",
+     kBoundaryLine + "--\n" + kBoundaryLine + "_1\n" + kBoundaryLine + "_20\nrest\n",
+     kLatin1,
+     {{"i.txt", "i"}}},
+    {"200 recipients", "s", "body\n", "", {}, 150, 50},
+    {"subject that reads like an encoded word", "=?utf-8?B?SGk=?= and ?= plain", "b\n", "", {}},
+    {"display name beyond ASCII",
+     "s",
+     "b\n",
+     "",
+     {},
+     1,
+     0,
+     Case::kFile,
+     false,
+     0,
+     {"-F", "J\u00F6rg M\u00FCller <a@example.test>"},
+     {{"From", "J\u00F6rg M\u00FCller"}}},
+    {"quoted display name beyond ASCII",
+     "s",
+     "b\n",
+     "",
+     {},
+     1,
+     0,
+     Case::kFile,
+     false,
+     0,
+     {"-F", "\"M\u00FCller, J\u00F6rg\" <a@example.test>"},
+     {{"From", "M\u00FCller, J\u00F6rg"}}},
+    {"tag with a line break, tag without blanks over 998 characters",
+     "s",
+     "b\n",
+     kLatin1,
+     {{"j.txt", "j"}},
+     1,
+     0,
+     Case::kFile,
+     false,
+     0,
+     {"-t", "X-Note: a\nBcc: evil@example.test", "-t", "X-Long: " + std::string(1100, 'x')},
+     {{"X-Note", "a\nBcc: evil@example.test"}, {"X-Long", std::string(1100, 'x')}}},
+    {"auth type with a line break",
+     "s",
+     "b\n",
+     "",
+     {},
+     1,
+     0,
+     Case::kFile,
+     false,
+     0,
+     {"-h", "none\r\nBcc: evil@example.test"},
+     {{"X-Auth", "none\r\nBcc: evil@example.test"}}},
 };
 
 class WellFormed : public ::testing::Test {
@@ -131,6 +204,7 @@ class WellFormed : public ::testing::Test {
             args.insert(args.end(), {"-a", AttachmentPath(a)});
         if (c.html)
             args.push_back("-H");
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
         return args;
     }
     // What the checker compares the delivered message with.
@@ -149,6 +223,16 @@ class WellFormed : public ::testing::Test {
         if (c.html || !c.attachments.empty())
             e.Write("multipart", "");
         int n = 0;
+        for (const auto& [name, value] : c.headers) {
+            if (name == "From") {
+                e.Write("from.name", value);
+                e.Write("from.addr", "a@example.test");
+                continue;
+            }
+            e.Write("header." + std::to_string(n) + ".name", name);
+            e.Write("header." + std::to_string(n++) + ".value", value);
+        }
+        n = 0;
         for (const Attached& a : c.attachments) {
             if (a.kind != Attached::kFile)
                 continue;

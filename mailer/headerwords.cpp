@@ -1,0 +1,110 @@
+#include "mailer/headerwords.h"
+
+#include "mailer/headerfold.h"
+#include "mailer/mailvalues.h"
+
+#include <vector>
+
+namespace {
+
+bool NeedsWords(const std::string& value, bool wordLike) {
+    for (unsigned char c : value)
+        if ((c < 0x20 && c != '\t') || c > 0x7E)
+            return true;
+    return wordLike && value.find("=?") != std::string::npos &&
+           value.find("?=") != std::string::npos;
+}
+
+// The name, then the words; RFC 2047's 76 characters a word line where the
+// name leaves room, else the first word on a line of its own.
+std::string
+WordsHeader(const std::string& name, const std::string& value, const std::string& tail) {
+    const size_t lead = name.size() + 2;
+    std::vector<std::string> pieces{name + ":"};
+    for (const std::string& word : EncodedWords(value, lead + 20 <= 76 ? 76 - lead : 75))
+        pieces.push_back(" " + word);
+    if (!tail.empty())
+        pieces.push_back(" " + tail);
+    return JoinFolded(pieces, "");
+}
+
+std::string TrimEnd(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    return text;
+}
+
+// "Display <address>": false when the text does not end in a bracketed address.
+bool SplitFromText(const std::string& text, std::string* display, std::string* address) {
+    std::string trimmed = TrimEnd(text);
+    size_t open = trimmed.rfind('<');
+    if (open == std::string::npos || trimmed.back() != '>')
+        return false;
+    *address = trimmed.substr(open + 1, trimmed.size() - open - 2);
+    *display = TrimEnd(trimmed.substr(0, open));
+    return true;
+}
+
+// A quoted display name is encoded without its quotes and escapes.
+std::string Unquoted(const std::string& display) {
+    if (display.size() < 2 || display.front() != '"' || display.back() != '"')
+        return display;
+    std::string text;
+    for (size_t i = 1; i + 1 < display.size(); ++i) {
+        if (display[i] == '\\' && i + 2 < display.size())
+            ++i;
+        text += display[i];
+    }
+    return text;
+}
+
+} // namespace
+
+std::string UnstructuredHeader(const std::string& name, const std::string& value, bool wordLike) {
+    if (!NeedsWords(value, wordLike)) {
+        std::string folded = FoldHeaderText(name + ": " + value);
+        if (FitsHeaderLines(folded))
+            return folded;
+    }
+    return WordsHeader(name, value, "");
+}
+
+std::string SubjectHeader(const char* subject) {
+    return UnstructuredHeader("Subject", subject, true);
+}
+
+std::string TagHeader(const std::string& tag) {
+    size_t colon = tag.find(':');
+    std::string value = tag.substr(colon + 1);
+    if (!value.empty() && value[0] == ' ')
+        value.erase(0, 1);
+    if (!NeedsWords(value, false)) {
+        std::string folded = FoldHeaderText(tag);
+        if (FitsHeaderLines(folded))
+            return folded;
+    }
+    return WordsHeader(tag.substr(0, colon), value, "");
+}
+
+std::string FromHeader(const std::string& text) {
+    std::string display, address;
+    bool angle = SplitFromText(text, &display, &address);
+    if (!angle)
+        return UnstructuredHeader("From", text, true);
+    std::string plain = FoldHeaderText("From: " + text);
+    if (!NeedsWords(display, true) && FitsHeaderLines(plain))
+        return plain;
+    if (display.empty())
+        return "From: <" + address + ">";
+    return WordsHeader("From", Unquoted(display), "<" + address + ">");
+}
+
+bool IsValidFromText(const std::string& text) {
+    for (unsigned char c : text)
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return false;
+    std::string display, address;
+    if (SplitFromText(text, &display, &address))
+        return IsValidPath(address);
+    return text.find_first_of("<>") == std::string::npos;
+}

@@ -1,0 +1,110 @@
+#include "mailer/mailvalues.h"
+
+#include "mailer/headerfold.h"
+#include "mailer/headerwords.h"
+#include "mailer/mailerror.h"
+
+namespace {
+
+bool IsControl(unsigned char c) {
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+bool HasControl(const std::string& text) {
+    for (unsigned char c : text)
+        if (IsControl(c))
+            return true;
+    return false;
+}
+
+// The value in the report, its control characters visible.
+std::string Shown(const std::string& text) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c == '\r' || c == '\n')
+            shown += c == '\r' ? "\\r" : "\\n";
+        else if (c < 0x20 || c == 0x7F)
+            shown += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        else
+            shown += char(c);
+    }
+    return shown;
+}
+
+int Refuse(int code, const char* what, const std::string& value) {
+    std::string info = std::string("Invalid ") + what + ": " + Shown(value);
+    return SetMailError(code, info.c_str());
+}
+
+int CheckList(const char* const* list, const char* what) {
+    for (size_t i = 0; list != nullptr && list[i] != nullptr; ++i)
+        if (!IsValidPath(list[i]))
+            return Refuse(kMailNoRcpt, what, list[i]);
+    return 0;
+}
+
+// Reply-To, Errors-To and Sender go out as given: no line breaks, and a
+// form that folds into lines the limit allows.
+bool IsPlainHeaderValue(const char* name, const char* value) {
+    if (HasControl(value))
+        return false;
+    std::string folded = FoldHeaderText(std::string(name) + ": " + value);
+    return FitsHeaderLines(folded);
+}
+
+int CheckSenderHeaders(const MailSendData* data) {
+    const struct {
+        const char* name;
+        const char* value;
+    } headers[] = {
+        {"Reply-To", data->ReplyTo}, {"Errors-To", data->ErrorsTo}, {"Sender", data->Sender}};
+    for (const auto& h : headers)
+        if (h.value != nullptr && !IsPlainHeaderValue(h.name, h.value))
+            return Refuse(kMailNoFrom, h.name, h.value);
+    if (data->FromExt != nullptr && !IsValidFromText(data->FromExt))
+        return Refuse(kMailNoFrom, "From", data->FromExt);
+    return 0;
+}
+
+int CheckTags(const char* const* tags) {
+    for (size_t i = 0; tags != nullptr && tags[i] != nullptr; ++i) {
+        std::string tag = tags[i];
+        if (!IsFieldName(tag.substr(0, tag.find(':'))) || tag.find(':') == std::string::npos)
+            return Refuse(kMailUnknownSwitch, "tag", tag);
+    }
+    return 0;
+}
+
+} // namespace
+
+bool IsValidPath(const std::string& address) {
+    if (address.size() > kMailPathLimit)
+        return false;
+    for (unsigned char c : address)
+        if (c < 0x20 || c > 0x7E || c == '<' || c == '>')
+            return false;
+    return true;
+}
+
+bool IsFieldName(const std::string& name) {
+    for (unsigned char c : name)
+        if (c < 0x21 || c > 0x7E || c == ':')
+            return false;
+    return !name.empty() && name.size() < kHeaderLineLimit;
+}
+
+int CheckMailValues(const MailSendData* data, const char* helo) {
+    if (HasControl(helo))
+        return Refuse(kMailUnknownSwitch, "HELO domain", helo);
+    if (!IsValidPath(data->From))
+        return Refuse(kMailNoFrom, "From address", data->From);
+    int result = CheckList(data->To, "To address");
+    if (result == 0)
+        result = CheckList(data->Cc, "Cc address");
+    if (result == 0)
+        result = CheckSenderHeaders(data);
+    if (result == 0)
+        result = CheckTags(data->Tags);
+    return result;
+}

@@ -1,0 +1,70 @@
+// Values that would change the dialogue or add a header are refused before
+// anything is connected: the listening peer must see no connection at all.
+#include "corvixrun.h"
+#include "loopback.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+bool SomeoneConnected(int listener) {
+    pollfd entry{listener, POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0;
+}
+
+TEST(Values, RefusedBeforeConnecting) {
+    using V = std::vector<std::string>;
+    const std::string longAddress = std::string(250, 'l') + "@x.test";
+    const struct {
+        V args;
+        int status;
+        std::string info; // empty: not compared
+    } cases[] = {
+        {V{"-r", "c@example.test>\r\nRCPT TO:<evil@example.test"},
+         310,
+         "Invalid To address: c@example.test>\\r\\nRCPT TO:<evil@example.test"},
+        {V{"-f", "a@example.test>\r\nRSET\r\nMAIL FROM:<boss@example.test"},
+         309,
+         "Invalid From address: a@example.test>\\r\\nRSET\\r\\nMAIL FROM:<boss@example.test"},
+        {V{"-c", "c@x\nRSET"}, 310, "Invalid Cc address: c@x\\nRSET"},
+        {V{"-r", "c@x>"}, 310, ""},
+        {V{"-r", "<c@x"}, 310, ""},
+        {V{"-r", longAddress}, 310, ""},
+        {V{"-f", "a\x01@x"}, 309, "Invalid From address: a\\x01@x"},
+        {V{"-R", "r@example.test\nBcc: evil@example.test"},
+         309,
+         "Invalid Reply-To: r@example.test\\nBcc: evil@example.test"},
+        {V{"-E", "e@x\r\nBcc: evil@x"}, 309, ""},
+        {V{"-S", "s@x\rBcc: evil@x"}, 309, ""},
+        {V{"-R", std::string(1100, 'r') + "@x"}, 309, ""},
+        {V{"-F", "<" + std::string(1100, 'x') + "@example.test>"}, 309, ""},
+        {V{"-F", "Name\nBcc: evil@x <a@x>"}, 309, ""},
+        {V{"-F", "Name <a@x>\r\nBcc: evil@x"}, 309, ""},
+        {V{"-F", "Name <a@x> trailing"}, 309, ""},
+        {V{"-D", "me\r\nRSET"}, 312, "Invalid HELO domain: me\\r\\nRSET"},
+        {V{"-t", "no colon here"}, 312, "Invalid tag: no colon here"},
+        {V{"-t", ": no name"}, 312, ""},
+        {V{"-t", "Bad Name: blank in the name"}, 312, ""},
+    };
+    TempDir dir;
+    std::string body = dir.Write("body.txt", "hi\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        int port = 0;
+        int listener = ListenOnLoopback(4, &port);
+        ASSERT_GE(listener, 0);
+        std::vector<std::string> args = MailArgs(body, port, c.args);
+        CorvixResult r = RunCorvix(args);
+        EXPECT_EQ(r.Status, c.status) << r.Err;
+        if (!c.info.empty()) {
+            EXPECT_EQ(InfoLine(r.Err), c.info);
+        }
+        EXPECT_FALSE(SomeoneConnected(listener));
+        ::close(listener);
+    }
+}
+
+} // namespace
