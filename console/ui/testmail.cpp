@@ -20,14 +20,16 @@ constexpr WORD kShowMinimized = 6;
 // The limit of the command line the mail sender was designed for.
 constexpr std::size_t kMaxArguments = 1023;
 
-// Only the wait window is repainted: the console answers no input until the
-// mail sender, which bounds its own network waits, has ended.
+// The console answers no input until the mail sender, which bounds its own
+// network waits, has ended; everything else is handled, so that the window
+// manager, whose pings go unanswered otherwise, never takes it for hung.
 DWORD WaitForMailSender(PROCESS_INFORMATION& process) {
     RunningMsg->Show();
     RunningMsg->Animate1->Play(0, RunningMsg->Animate1->StopFrame(), 0);
     DWORD status = 0;
     while (!PollProcess(process, status)) {
         RunningMsg->Repaint();
+        Application->ProcessMessagesExceptInput();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     RunningMsg->Animate1->Stop();

@@ -71,6 +71,20 @@ void TApplication::DropPendingInput() {
     qApp->removeEventFilter(&sink);
 }
 
+void TApplication::ProcessMessagesExceptInput() {
+    EnsureQtApplication();
+    // The window system's input waits in its queue, to be dropped at the
+    // end; input posted from within the program is dropped at once.
+    InputSink sink;
+    qApp->installEventFilter(&sink);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(3);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    qApp->removeEventFilter(&sink);
+}
+
 void TApplication::ShowException(const Exception& e) {
     String text = e.Message();
     if (!text.empty() && text.back() != '.')

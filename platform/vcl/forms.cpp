@@ -256,11 +256,28 @@ void TForm::Place() {
     window->move(left, top);
 }
 
+// A form shown over another window of the program belongs to it, as an
+// owned window does: window managers keep it above that window (a wait
+// window over the dialog it covers) instead of above the program's hidden
+// group leader only.
+void TForm::StayAboveActiveWindow() {
+    if (Application->MainForm() == this)
+        return;
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner || owner == window)
+        owner = QApplication::activeWindow();
+    if (!owner || owner == window || !owner->isVisible())
+        return;
+    window->winId();
+    window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
 void TForm::DoShow() {
     // A form that sizes itself in OnShow is placed at its new size.
     if (OnShow)
         OnShow(this);
     Place();
+    StayAboveActiveWindow();
     window->show();
     RaiseWindow(window);
     window->activateWindow();

@@ -96,6 +96,7 @@ class TForm : public TWinControl {
   private:
     void ApplyWindowFlags();
     void Place();
+    void StayAboveActiveWindow();
     void DoShow();
     void CloseModal();
     TButton* FindButton(bool wantDefault) const;
@@ -148,6 +149,11 @@ class TApplication : public TComponent {
     // requests among them: what the user did while no messages were processed
     // goes nowhere.
     void DropPendingInput();
+    // Processes the waiting messages except the user's input, which is
+    // dropped: the window system sees a live program (repaints, its pings
+    // answered) while nothing the user does takes effect. Waits a few
+    // milliseconds when nothing is waiting.
+    void ProcessMessagesExceptInput();
     void Terminate() { terminated = true; }
     bool Terminated() const { return terminated; }
     // The standard exception display: a message box with the message,
