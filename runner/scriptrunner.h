@@ -7,12 +7,24 @@
 #include "console/settings/plainbatch.h"
 #include "platform/win/wintypes.h"
 
+#include <chrono>
 #include <string>
 
 // The runner's exit statuses of its own.
 constexpr int RunnerNoArgument = 1;
 constexpr int RunnerCommandFileUnreadable = 2;
+// Another live run's "tmp.bat" was still in use after the wait.
+constexpr int RunnerBatchBusy = 3;
 constexpr int RunnerCannotRun = -1;
+
+struct RunnerLimits {
+    // How long a run waits for another live run's "tmp.bat" to go: longer
+    // than an agent run lasts.
+    std::chrono::milliseconds busyWait = std::chrono::hours(3);
+};
+
+// The limits, with KV_TISKEL_WAIT_MS=N (milliseconds) for the wait.
+RunnerLimits RunnerLimitsFromEnvironment();
 
 // Starts "program arguments" without inherited handles, in a process group of
 // its own, waits for its end and returns its exit status; -1 when it cannot
@@ -28,11 +40,13 @@ int RunScript(int argc, char** argv);
 // a line feed dropped); false when it cannot be opened.
 bool ReadCommandFile(const char* name, std::string& text);
 
-// Creates the batch file new, readable and writable by its owner only, after
-// removing whatever stood at name (a link is removed, never followed):
-// "echo off", a line end, and the command line without one. Returns the open
-// descriptor, which holds the file's flock, or -1 with nothing left behind.
-int CreatePlainBatch(const char* name, const std::string& commandLine);
+// Creates the batch file new, readable and writable by its owner only:
+// "echo off", a line end, and the command line without one, written whole and
+// locked before it takes the name. A live run's file at name is waited for
+// (errno EBUSY after limits.busyWait), a leftover or a link removed, never
+// followed. Returns the open descriptor, which holds the file's flock, or -1
+// with nothing left behind.
+int CreatePlainBatch(const char* name, const std::string& commandLine, RunnerLimits limits);
 
 // CreatePlainBatch, closed at once.
 bool WritePlainBatch(const char* name, const std::string& commandLine);

@@ -7,11 +7,14 @@
 
 const char* const TemporaryBatchName = "tmp.bat";
 
-void RemoveLeftoverBatch(const char* name) {
+bool RemoveLeftoverBatch(const char* name) {
     struct stat st {};
     // A run never writes through a link: one standing there is no run's.
     if (lstat(name, &st) == 0 && S_ISLNK(st.st_mode))
-        unlink(name);
-    else
-        RemoveUnheldFile(name);
+        return unlink(name) == 0;
+    return RemoveUnheldFile(name);
+}
+
+void RemoveLeftoverBatchTemporaries(const char* name) {
+    RemoveLeftoverTemporaries(name);
 }

@@ -9,5 +9,9 @@ extern const char* const TemporaryBatchName;
 
 // Removes a leftover at name: a regular file that no live run holds, or a
 // symbolic link. A file of another account that cannot be opened, and
-// anything else, stays.
-void RemoveLeftoverBatch(const char* name);
+// anything else, stays. True when something was removed.
+bool RemoveLeftoverBatch(const char* name);
+
+// Removes the leftovers of "<name>.XXXXXX", the name a run's file has before
+// it is named where the file system has no unnamed files.
+void RemoveLeftoverBatchTemporaries(const char* name);

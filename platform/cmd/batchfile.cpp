@@ -4,8 +4,9 @@
 #include "platform/win/cmdline.h"
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -117,13 +118,49 @@ int RunBatchText(const std::string& text, FILE* out, FILE* err) {
     return state.status;
 }
 
+namespace {
+
+// A file only the caller or root could have written: anyone else who could
+// would have their lines run with the caller's rights.
+bool OnlyTheCallerCouldWrite(const struct stat& st) {
+    return S_ISREG(st.st_mode) && (st.st_uid == geteuid() || st.st_uid == 0) &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool ReadAll(int fd, std::string* text) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0 && errno != EINTR)
+            return false;
+        if (n > 0)
+            text->append(buffer, static_cast<size_t>(n));
+    }
+}
+
+} // namespace
+
+// The file checked is the file read: one descriptor, never the name again.
 int RunBatchFile(const std::string& name, FILE* out, FILE* err) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) {
+    int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         std::fprintf(err, "cmd: batch file not found: %s\n", name.c_str());
         return kProgramNotFound;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return RunBatchText(text.str(), out, err);
+    struct stat st {};
+    std::string text;
+    const bool trusted = fstat(fd, &st) == 0 && OnlyTheCallerCouldWrite(st);
+    const bool read = trusted && ReadAll(fd, &text);
+    close(fd);
+    if (!trusted) {
+        std::fprintf(err, "cmd: batch file writable by another account: %s\n", name.c_str());
+        return kProgramNotFound;
+    }
+    if (!read) {
+        std::fprintf(err, "cmd: batch file not found: %s\n", name.c_str());
+        return kProgramNotFound;
+    }
+    return RunBatchText(text, out, err);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -146,6 +147,61 @@ TEST_F(Chain, RunnerWithoutInterpreterGivesMinusOneInFull) {
     EXPECT_EQ(RunNow(), 0xFFFFFFFFu);
     EXPECT_FALSE(dir.exists("kv.log"));
     ExpectJobFilesIntact();
+}
+
+// One run of tiskel on its own command file, started when the gate opens,
+// with the agent recording its arguments in args-<name> and ending with
+// status.
+pid_t StartRun(const ProgramDir& dir, const std::string& name, int status, int gate[2]) {
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    alarm(60);
+    close(gate[1]);
+    char go;
+    (void)!read(gate[0], &go, 1);
+    setenv("KV_AGENT_ARGS", dir.file("args-" + name).c_str(), 1);
+    setenv("KV_AGENT_EXIT", std::to_string(status).c_str(), 1);
+    setenv("KV_AGENT_PAUSE_MS", "2", 1);
+    if (chdir(dir.path().c_str()) == 0)
+        execl(dir.file("tiskel").c_str(), "tiskel", ("script-" + name).c_str(), nullptr);
+    _exit(127);
+}
+
+int StatusOf(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A scheduled run and a Run Now started at the same moment in one program
+// directory: each carries out exactly its own command line and ends with
+// its own agent's status, none fails for the other's sake.
+TEST_F(Chain, TwoRunsAtOnceEachCarryOutTheirOwnCommandLine) {
+    const std::vector<std::string> names = {"a", "b", "c"};
+    for (const std::string& name : names)
+        dir.writeScript("korvane -pids handledprods.txt -qh \"userid=" + name +
+                            "&password=x\" -du \"http://127.0.0.1:9/\" -r patches -pers 1",
+                        "script-" + name);
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE(round);
+        int gate[2];
+        ASSERT_EQ(pipe(gate), 0);
+        std::vector<pid_t> runs;
+        for (size_t i = 0; i < names.size(); ++i)
+            runs.push_back(StartRun(dir, names[i], 10 + static_cast<int>(i), gate));
+        close(gate[0]);
+        close(gate[1]);
+        for (size_t i = 0; i < names.size(); ++i) {
+            EXPECT_EQ(StatusOf(runs[i]), 10 + static_cast<int>(i)) << names[i];
+            const std::vector<std::string> args = Lines(dir.read("args-" + names[i]));
+            EXPECT_NE(std::find(args.begin(), args.end(), "userid=" + names[i] + "&password=x"),
+                      args.end())
+                << names[i] << ": " << dir.read("args-" + names[i]);
+            unlink(dir.file("args-" + names[i]).c_str());
+        }
+        EXPECT_FALSE(dir.exists("tmp.bat"));
+    }
 }
 
 TEST_F(Chain, LongCommandLineRunsWhole) {

@@ -3,10 +3,12 @@
 #include "../console/settings/filesizelimit.h"
 #include "progdir.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +134,31 @@ TEST_F(Runner, LeftoverBatchGoesFirst) {
     EXPECT_EQ(Tiskel(""), DWORD(RunnerNoArgument));
     EXPECT_EQ(dir.read("tmp.bat"), "held");
     close(fd);
+}
+
+// Another live run's "tmp.bat" is neither removed nor replaced: the run
+// waits until that run has ended and removed it, or ends with its own
+// status once the wait is over, the other file untouched.
+TEST_F(Runner, ALiveRunsBatchIsWaitedForNeverReplaced) {
+    dir.writeScript(kHelper + " copy seen tmp.bat");
+    dir.write("tmp.bat", "theirs");
+    int fd = open(dir.file("tmp.bat").c_str(), O_RDONLY);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    setenv("KV_TISKEL_WAIT_MS", "300", 1);
+    EXPECT_EQ(Tiskel(" scriptdata"), DWORD(RunnerBatchBusy));
+    EXPECT_EQ(dir.read("tmp.bat"), "theirs");
+    EXPECT_FALSE(dir.exists("seen"));
+
+    unsetenv("KV_TISKEL_WAIT_MS");
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        unlink(dir.file("tmp.bat").c_str());
+        close(fd);
+    });
+    EXPECT_EQ(Tiskel(" scriptdata"), 0u);
+    other.join();
+    EXPECT_EQ(dir.read("seen"), "600\necho off\r\n" + kHelper + " copy seen tmp.bat");
+    EXPECT_FALSE(dir.exists("tmp.bat"));
 }
 
 // Started by a parent that ignores SIGCHLD, the runner still hands on the

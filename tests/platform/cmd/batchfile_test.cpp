@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -133,6 +134,34 @@ TEST(CmdProgram, RunsSlashCFileWithFullStatus) {
     EXPECT_EQ(RunCmd("/C job.bat", dir.Path()), 301u);
     EXPECT_EQ(RunCmd("/c missing.bat", dir.Path()), DWORD(kProgramNotFound));
     EXPECT_EQ(RunCmd("job.bat", dir.Path()), 1u);
+}
+
+// Whoever could write the batch file, or put another file in its place of
+// their own, would have their lines run with the caller's rights: only a file
+// of the caller (or root) that no one else may write is run, and it is read
+// through the one descriptor that was checked.
+TEST(CmdProgram, RunsOnlyABatchFileNoOtherAccountCouldHaveWritten) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+        DWORD status;
+    } cases[] = {
+        {"the caller's own", 0600, geteuid(), 301},
+        {"writable by its group", 0620, geteuid(), kProgramNotFound},
+        {"writable by everyone", 0606, geteuid(), kProgramNotFound},
+        {"another account's", 0644, 65534, kProgramNotFound},
+    };
+    for (const Case& c : cases) {
+        if (c.owner != geteuid() && geteuid() != 0)
+            continue; // only root can give a file away
+        const std::string job = dir.Write("job.bat", "@echo off\r\n" + kHelper + " report 301\r\n");
+        ASSERT_EQ(chmod(job.c_str(), c.mode), 0);
+        ASSERT_EQ(chown(job.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        EXPECT_EQ(RunCmd("/c job.bat", dir.Path()), c.status) << c.what;
+        std::filesystem::remove(job);
+    }
 }
 
 // A parent that ignores SIGCHLD hands that on through exec: the system then
