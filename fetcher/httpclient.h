@@ -12,6 +12,7 @@
 
 struct UrlParts;
 class ResponseFiles;
+class ResponseSplit;
 
 class HttpClient {
   public:
@@ -80,11 +81,10 @@ class HttpClient {
     int64_t Allowance() const;
     ssize_t ReceiveChunk(char* buffer, size_t size, Reception& reception);
     ssize_t FailReceive(int error, Reception& reception);
-    void MoveWindow(const ResponseFiles& files, Reception& reception);
-    void TakeChunk(ResponseFiles& files, const char* data, size_t count);
-    void ReadFraming(ResponseFiles& files);
-    void ReportProgress(double& threshold);
-    void FinishResponse(ResponseFiles& files, const Reception& reception);
+    void MoveWindow(const ResponseSplit& split, Reception& reception);
+    void TakeChunk(ResponseSplit& split, const char* data, size_t count);
+    void ReportProgress(double& threshold, ssize_t received);
+    void FinishResponse(ResponseSplit& split, ResponseFiles& files, const Reception& reception);
     void CloseSocket();
 
     int socketHandle = -1;
@@ -110,11 +110,6 @@ class HttpClient {
     int64_t bodyReceived = 0;
     int progressOn = 0;
     int progressStep = 0;
-    // The length announced by the response of the current request, -1 when
-    // it announced none; reading stops once that much body has arrived.
-    int64_t expectedBody = -1;
-    // The response names a transfer coding other than chunked.
-    bool framingRefused = false;
 
     static int instanceCount;
 };

@@ -18,9 +18,8 @@ namespace {
 
 const size_t kMaxUrlLength = 1024;
 
-// Reads of 10240 bytes keep a self-tuning receive buffer small and the
-// sender waiting; a fixed large one lets a big transfer run at full speed.
-// A refusal only costs speed.
+// A fixed large receive buffer keeps the sender going while the body is
+// written out. A refusal only costs speed.
 void TuneReceiveBuffer(int socketHandle) {
     int size = 4 << 20;
     setsockopt(socketHandle, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);

@@ -1,6 +1,5 @@
 #include "fetcher/httpclient.h"
 
-#include "fetcher/bodyframing.h"
 #include "fetcher/nettimeout.h"
 #include "fetcher/responsefiles.h"
 
@@ -8,13 +7,17 @@
 #include <climits>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <poll.h>
 #include <sys/socket.h>
-#include <vector>
 
 namespace {
 
-const size_t kChunkSize = 10240;
+// Large reads keep a fast transfer from costing a system call per 10 KiB;
+// the body is written straight from this buffer.
+const size_t kReceiveSize = 256 * 1024;
+// The bytes of body that must arrive within each allowance.
+const int64_t kTrickleWindow = 10240;
 const int kFailuresInARow = 3;
 
 void ReportSocketError(int error) {
@@ -52,39 +55,39 @@ int64_t HttpClient::ReceiveOn(int socket) {
 
 int64_t HttpClient::ReceiveResponse() {
     ResponseFiles files(headFileName, bodyFileName);
+    ResponseSplit split(files);
     bodyReceived = 0;
-    expectedBody = -1;
-    framingRefused = false;
     double threshold = progressStep;
     Reception reception;
     reception.deadline = MonotonicMs() + Allowance();
     bool ended = false;
     try {
-        std::vector<char> chunk(kChunkSize);
+        std::unique_ptr<char[]> buffer(new char[kReceiveSize]);
         while (reception.failures < kFailuresInARow && !reception.broken && !ended &&
                !files.WriteFailed()) {
-            ssize_t count = ReceiveChunk(chunk.data(), chunk.size(), reception);
+            ssize_t count = ReceiveChunk(buffer.get(), kReceiveSize, reception);
             if (count > 0) {
                 reception.failures = 0;
                 totalReceived += count;
-                TakeChunk(files, chunk.data(), static_cast<size_t>(count));
-                MoveWindow(files, reception);
-                ended = files.Finished();
+                TakeChunk(split, buffer.get(), static_cast<size_t>(count));
+                MoveWindow(split, reception);
+                ended = split.Finished();
             } else if (count == 0) {
                 ended = true;
             }
-            bodyReceived = files.BodyWritten();
+            bodyReceived = split.BodyWritten();
             if (reception.failures == 0 && !reception.broken)
-                ReportProgress(threshold);
+                ReportProgress(threshold, count);
         }
     } catch (const std::exception&) {
         int error = errno;
+        split.End();
         files.Close();
         CloseSocket();
         SetError(FetchErrors::kMemoryAlloc, error);
         return announcedLength;
     }
-    FinishResponse(files, reception);
+    FinishResponse(split, files, reception);
     return announcedLength;
 }
 
@@ -137,69 +140,53 @@ ssize_t HttpClient::FailReceive(int error, Reception& reception) {
 }
 
 // The head keeps the deadline it began with; the body starts a new window
-// with each chunk's worth of bytes.
-void HttpClient::MoveWindow(const ResponseFiles& files, Reception& reception) {
-    if (!files.HeadEnded())
+// with each trickle window's worth of bytes.
+void HttpClient::MoveWindow(const ResponseSplit& split, Reception& reception) {
+    if (!split.HeadEnded())
         return;
-    int64_t body = totalReceived - static_cast<int64_t>(files.Head().size());
-    if (!reception.inBody || body - reception.windowStart >= static_cast<int64_t>(kChunkSize)) {
+    int64_t body = totalReceived - static_cast<int64_t>(split.Head().size());
+    if (!reception.inBody || body - reception.windowStart >= kTrickleWindow) {
         reception.inBody = true;
         reception.windowStart = body;
         reception.deadline = MonotonicMs() + Allowance();
     }
 }
 
-void HttpClient::TakeChunk(ResponseFiles& files, const char* data, size_t count) {
-    if (files.HeadEnded()) {
-        files.WriteBody(data, count);
-        return;
-    }
-    std::string rest;
-    if (files.GatherHead(data, count, rest)) {
-        ReadFraming(files);
-        files.WriteBody(rest.data(), rest.size());
-    }
+void HttpClient::TakeChunk(ResponseSplit& split, const char* data, size_t count) {
+    bool headSeen = split.HeadEnded();
+    split.Take(data, count);
+    if (!headSeen && split.HeadEnded() && split.Framing().kind == BodyFraming::Kind::kLength)
+        announcedLength = split.Framing().length;
 }
 
-// A chunked body is decoded; any other transfer coding cannot be undone
-// here, and lengths that contradict each other frame no body.
-void HttpClient::ReadFraming(ResponseFiles& files) {
-    BodyFraming framing = ReadBodyFraming(files.Head());
-    framingRefused = framing.kind == BodyFraming::Kind::kRefused;
-    if (framingRefused) {
-        files.LimitBody(0); // nothing after such a head is waited for
-        return;
-    }
-    if (framing.kind == BodyFraming::Kind::kChunked) {
-        files.DecodeChunked();
-        return;
-    }
-    if (framing.kind == BodyFraming::Kind::kLength)
-        announcedLength = framing.length;
-    expectedBody = framing.length;
-    files.LimitBody(expectedBody);
-}
-
-void HttpClient::ReportProgress(double& threshold) {
+// One progress call at most for each trickle window's worth of bytes of the
+// receive, as if they had come in reads of that size: the marks of a run do
+// not depend on how much one read takes.
+void HttpClient::ReportProgress(double& threshold, ssize_t received) {
     if (announcedLength == 0 || !progressOn)
         return;
     double ratio = static_cast<double>(bodyReceived) * 100.0 / static_cast<double>(announcedLength);
-    if (ratio > threshold) {
+    int64_t calls =
+        received > kTrickleWindow ? (received + kTrickleWindow - 1) / kTrickleWindow : 1;
+    for (; calls > 0 && ratio > threshold; --calls) {
         OnProgress(ratio < INT_MAX ? static_cast<int>(ratio) : INT_MAX);
         threshold += progressStep;
     }
 }
 
-void HttpClient::FinishResponse(ResponseFiles& files, const Reception& reception) {
+void HttpClient::FinishResponse(ResponseSplit& split,
+                                ResponseFiles& files,
+                                const Reception& reception) {
+    split.End();
     files.Close();
     CloseSocket();
     if (files.WriteFailed())
         SetError(FetchErrors::kWritingWorkFile, files.WriteError());
     else if (reception.failures >= kFailuresInARow || reception.broken)
         SetError(FetchErrors::kReceiving, reception.lastError);
-    else if (framingRefused || files.FramingBroken() || (!files.HeadEnded() && totalReceived > 0))
+    else if (split.FramingBad() || (!split.HeadEnded() && totalReceived > 0))
         SetError(FetchErrors::kResponseIncorrect, 211);
-    else if (files.HeadEnded() && !files.BodyWhole())
+    else if (split.HeadEnded() && !split.BodyWhole())
         SetError(FetchErrors::kReceiving, 0);
     else
         OnComplete();

@@ -21,19 +21,6 @@ DWORD StatusOf(size_t index) {
     return static_cast<DWORD>(index * 37 % 256);
 }
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Trimmed(const std::string& s) {
-    size_t begin = s.find_first_not_of(" \t");
-    if (begin == std::string::npos)
-        return "";
-    return s.substr(begin, s.find_last_not_of(" \t") + 1 - begin);
-}
-
 // The line a batch line runs, or empty when it runs nothing.
 std::string Command(std::string line) {
     if (!line.empty() && line.back() == '\r')

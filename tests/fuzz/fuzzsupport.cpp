@@ -2,6 +2,7 @@
 
 #include "tempdir.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -141,4 +142,17 @@ void FuzzFail(const char* file, int line, const char* what) {
     std::fflush(stderr);
     Scratch().Remove(); // abort runs no destructors
     std::abort();
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    size_t begin = text.find_first_not_of(" \t");
+    if (begin == std::string::npos)
+        return "";
+    return text.substr(begin, text.find_last_not_of(" \t") + 1 - begin);
 }

@@ -58,6 +58,11 @@ class SocketFeed {
 std::vector<std::string>
 Pieces(const std::string& text, InputTaker& sizes, size_t longest = static_cast<size_t>(-1));
 
+// The text with ASCII letters in lower case.
+std::string Lower(std::string text);
+// The text without the blanks and tabs at its ends.
+std::string Trimmed(const std::string& text);
+
 [[noreturn]] void FuzzFail(const char* file, int line, const char* what);
 
 #define FUZZ_CHECK(condition)                                                                      \
