@@ -3,9 +3,12 @@
 #include "mailer/mimeparam.h"
 #include "mailer/textfile.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,32 +26,42 @@ bool WritePartHeader(const char* boundary, const char* name, FILE* message) {
     return WriteText(message, header.c_str(), header.size());
 }
 
+// Reads whole blocks of 57-byte groups; each group makes one line of 76
+// characters, and only the last, shorter one ends in padding.
+void EncodeLines(int fd, FILE* message) {
+    constexpr size_t kGroup = 57;
+    std::vector<unsigned char> block(kGroup * 1150);
+    std::vector<char> lines(block.size() / kGroup * 78);
+    for (;;) {
+        size_t held = 0;
+        while (held < block.size()) {
+            ssize_t got = ::read(fd, block.data() + held, block.size() - held);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            held += size_t(got);
+        }
+        size_t used = 0;
+        for (size_t at = 0; at < held; at += kGroup) {
+            size_t length = 0;
+            Base64Encode(block.data() + at, std::min(kGroup, held - at), &lines[used], 77, &length);
+            std::memcpy(&lines[used + length], "\r\n", 2);
+            used += length + 2;
+        }
+        if (std::fwrite(lines.data(), 1, used, message) != used || held < block.size())
+            return;
+    }
+}
+
 } // namespace
 
 int WriteAttachmentPart(const char* boundary, const char* attachment, FILE* message) {
     int fd = OpenRegularFile(attachment);
-    FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
-    if (file == nullptr) {
-        if (fd >= 0)
-            ::close(fd);
+    if (fd < 0)
         return -1;
-    }
     WritePartHeader(boundary, BaseName(attachment), message);
-    // 57 bytes make one line of 76 characters.
-    unsigned char block[57];
-    char line[256];
-    for (;;) {
-        size_t got = std::fread(block, 1, sizeof block, file);
-        if (got == 0)
-            break;
-        size_t length = 0;
-        Base64Encode(block, got, line, sizeof line, &length);
-        std::memcpy(line + length, "\r\n", 2);
-        if (std::fwrite(line, 1, length + 2, message) != length + 2)
-            break;
-        if (got < sizeof block)
-            break;
-    }
-    std::fclose(file);
+    EncodeLines(fd, message);
+    ::close(fd);
     return 0;
 }

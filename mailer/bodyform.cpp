@@ -12,6 +12,23 @@ bool QuotedPrintableEscapes(unsigned char c) {
     return (c < 0x20 && c != '\t' && c != '\n') || c == '=' || c > 0x7E;
 }
 
+struct EscapeTable {
+    unsigned char escapes[256];
+    EscapeTable() {
+        for (int c = 0; c < 256; ++c)
+            escapes[c] = QuotedPrintableEscapes(static_cast<unsigned char>(c));
+    }
+};
+
+const EscapeTable kEscapes;
+
+uint64_t CountEscapes(std::string_view piece) {
+    uint64_t count = 0;
+    for (unsigned char c : piece)
+        count += kEscapes.escapes[c];
+    return count;
+}
+
 // Follows line starts across the pieces: each line's first characters are
 // kept until they tell which boundary variants the line begins with.
 class LineScan {
@@ -94,8 +111,7 @@ BodyShape ScanBody(int fd, const std::string& boundary) {
         utf8.Feed(piece.data(), piece.size());
         lines.Feed(piece);
         shape.Bytes += piece.size();
-        for (unsigned char c : piece)
-            shape.Escapes += QuotedPrintableEscapes(c);
+        shape.Escapes += CountEscapes(piece);
         shape.LoneCr = shape.LoneCr || std::memchr(piece.data(), '\r', piece.size()) != nullptr;
         shape.Nul = shape.Nul || std::memchr(piece.data(), '\0', piece.size()) != nullptr;
     }

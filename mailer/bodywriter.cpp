@@ -2,7 +2,6 @@
 
 #include "mailer/base64.h"
 #include "mailer/textblocks.h"
-#include "mailer/textfile.h"
 
 #include <string>
 
@@ -126,12 +125,25 @@ template <class Encoder> bool Encode(FILE* message, TextBlocks* text) {
     return out.Flush() && !text->Failed();
 }
 
-bool CopyAsItIs(FILE* message, TextBlocks* text) {
-    for (std::string_view piece; !(piece = text->Next()).empty();)
-        if (!WriteText(message, piece.data(), piece.size()))
-            return false;
-    return !text->Failed();
-}
+// Each line feed as CR LF, gathered into large writes.
+class AsItIs {
+  public:
+    explicit AsItIs(Output* out) : out_(out->Text()) {}
+    void Feed(std::string_view text) {
+        for (size_t at = 0; at < text.size();) {
+            size_t feed = text.find('\n', at);
+            size_t end = feed == std::string_view::npos ? text.size() : feed;
+            out_.append(text.data() + at, end - at);
+            if (feed != std::string_view::npos)
+                out_ += "\r\n";
+            at = end + 1;
+        }
+    }
+    void Finish() {}
+
+  private:
+    std::string& out_;
+};
 
 } // namespace
 
@@ -141,5 +153,5 @@ bool WriteBody(FILE* message, int body, TransferEncoding encoding) {
         return Encode<QuotedPrintable>(message, &text);
     if (encoding == TransferEncoding::kBase64)
         return Encode<Base64Lines>(message, &text);
-    return CopyAsItIs(message, &text);
+    return Encode<AsItIs>(message, &text);
 }

@@ -1,6 +1,8 @@
 #include "mailer/mailcharset.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <unistd.h>
 
 // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing past
@@ -38,10 +40,33 @@ bool Utf8Scan::Accept(unsigned char byte) {
     return true;
 }
 
+namespace {
+
+// Runs of ASCII are skipped eight bytes at a time.
+size_t AsciiRun(const unsigned char* bytes, size_t length) {
+    size_t i = 0;
+    for (uint64_t word; i + 8 <= length; i += 8) {
+        std::memcpy(&word, bytes + i, 8);
+        if ((word & 0x8080808080808080ull) != 0)
+            break;
+    }
+    while (i < length && bytes[i] < 0x80)
+        ++i;
+    return i;
+}
+
+} // namespace
+
 void Utf8Scan::Feed(const void* data, size_t length) {
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < length && !broken_; ++i)
-        broken_ = !Accept(bytes[i]);
+    for (size_t i = 0; i < length && !broken_;) {
+        if (pending_ == 0) {
+            i += AsciiRun(bytes + i, length - i);
+            if (i == length)
+                break;
+        }
+        broken_ = !Accept(bytes[i++]);
+    }
 }
 
 TextKind Utf8Scan::Kind() const {
@@ -56,20 +81,18 @@ TextKind KindOfText(const char* text, size_t length) {
     return scan.Kind();
 }
 
-TextKind KindOfFile(int fd) {
-    Utf8Scan scan;
-    char block[65536];
-    off_t offset = 0;
-    for (;;) {
+bool HasEightBitData(int fd) {
+    unsigned char block[65536];
+    for (off_t offset = 0;;) {
         ssize_t got = ::pread(fd, block, sizeof block, offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
-            break;
-        scan.Feed(block, size_t(got));
+            return false;
+        if (AsciiRun(block, size_t(got)) < size_t(got))
+            return true;
         offset += got;
     }
-    return scan.Kind();
 }
 
 const char* CharsetOf(TextKind kind) {

@@ -23,7 +23,8 @@ class Utf8Scan {
 };
 
 TextKind KindOfText(const char* text, size_t length);
-// The kind of a whole open file, read from its start without moving its offset.
-TextKind KindOfFile(int fd);
+// Whether the open file holds a byte beyond ASCII, read from its start
+// without moving its offset.
+bool HasEightBitData(int fd);
 // The label a text of this kind is declared with in a MIME part.
 const char* CharsetOf(TextKind kind);

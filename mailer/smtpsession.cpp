@@ -92,7 +92,7 @@ bool BodyHasEightBitData(const char* path) {
     int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
-    bool eightBit = KindOfFile(fd) != TextKind::kAscii;
+    bool eightBit = HasEightBitData(fd);
     ::close(fd);
     return eightBit;
 }

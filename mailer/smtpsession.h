@@ -46,7 +46,8 @@ int SmtpTransaction(BufferedSocket* connection, const MailSendData* data, bool e
 // The file as read in text mode, each line ended by CR LF; in data mode
 // dot-stuffed and closed by the end-of-data line.
 int SendFileAsData(const char* path, BufferedSocket* connection, bool dataMode);
-int SendSpoolAsData(int fd, BufferedSocket* connection, bool dataMode);
+// The message file (CR LF line ends only) dot-stuffed, then the end of data.
+int SendSpoolAsData(int fd, BufferedSocket* connection);
 // Takes the connection over: it is detached and closed gracefully, with or
 // without QUIT.
 int SmtpQuit(BufferedSocket* connection, bool skipQuit);

@@ -67,7 +67,7 @@ int SmtpTransaction(BufferedSocket* connection, const MailSendData* data, bool e
     if (result == 0)
         result = Exchange(connection, "DATA", 300);
     if (result == 0)
-        result = SendSpoolAsData(fileno(spool.File()), connection, true);
+        result = SendSpoolAsData(fileno(spool.File()), connection);
     if (result != 0)
         return result;
     char reply[kSmtpReplySize];
