@@ -8,6 +8,11 @@
 #include "console/settings/prodinfo.h"
 #include "console/settings/storedschedule.h"
 
+#include <string>
+
+class TextLineReader;
+class TextWriter;
+
 class kvdatahandler {
   public:
     kvdatahandler();
@@ -108,14 +113,24 @@ class kvdatahandler {
     // or SettingsFileTooShort.
     int WriteSettingsFile(const char* key, const char* fileName) const;
     int ReadSettingsFile(const char* key, const char* fileName);
+    // The same in memory: the file's bytes, and the reader's results.
+    std::string SettingsText(const char* key) const;
+    int ReadSettingsText(const char* key, const std::string& text);
 
     // Product-list files: 0, or 1 on any failure.
     int WriteKnownProducts(const char* fileName) const;
     int ReadKnownProducts(const char* fileName);
     int WriteHandledProducts(const char* fileName) const;
     int ReadHandledProducts(const char* fileName);
+    // The known-product list in memory: its file's bytes, and the reader's
+    // result (no listing is written).
+    std::string KnownProductsText() const;
+    int ReadKnownProductsText(const std::string& text);
 
   private:
+    void WriteSettings(const char* key, TextWriter& out) const;
+    int ReadSettings(const char* key, TextLineReader& in);
+
     kvparameters params{};
 };
 

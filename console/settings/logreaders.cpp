@@ -59,18 +59,26 @@ int ReadLineFrom(TextModeBytes& bytes, char* out, int n) {
     return 0;
 }
 
-} // namespace
-
-int ReadLineN(const char* fileName, char* out, int n) {
-    if (n < 0)
-        return -1;
-    FILE* file = std::fopen(fileName, "rb");
+// Line n of an open stream, which it closes; -1 for no stream.
+int LineOfStream(FILE* file, char* out, int n) {
     if (file == nullptr)
         return -1;
     TextModeBytes bytes(file);
     int result = ReadLineFrom(bytes, out, n);
     std::fclose(file);
     return result;
+}
+
+} // namespace
+
+int ReadLineN(const char* fileName, char* out, int n) {
+    return n < 0 ? -1 : LineOfStream(std::fopen(fileName, "rb"), out, n);
+}
+
+int ReadLineNIn(const std::string& log, char* out, int n) {
+    if (n < 0 || log.empty())
+        return -1;
+    return LineOfStream(fmemopen(const_cast<char*>(log.data()), log.size(), "rb"), out, n);
 }
 
 int LogLineDisplay(const char* line, char* out) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,27 +24,82 @@ struct LongLine {
     off_t end;
 };
 
-// A log file read from its end towards its start in blocks of whole lines, so
+// Where the bytes of a log come from: a file, or memory.
+class LogBytes {
+  public:
+    virtual ~LogBytes() = default;
+    virtual bool IsOpen() const = 0;
+    virtual off_t Size() const = 0;
+    // size bytes from the place from into to: false on a read error.
+    virtual bool ReadAt(off_t from, char* to, std::size_t size) const = 0;
+};
+
+class FileLogBytes : public LogBytes {
+  public:
+    explicit FileLogBytes(const char* fileName) : fd_(open(fileName, O_RDONLY | O_CLOEXEC)) {
+        struct stat info {};
+        if (fd_ >= 0 && fstat(fd_, &info) == 0)
+            size_ = info.st_size;
+    }
+    ~FileLogBytes() override {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FileLogBytes(const FileLogBytes&) = delete;
+    FileLogBytes& operator=(const FileLogBytes&) = delete;
+
+    bool IsOpen() const override { return fd_ >= 0; }
+    off_t Size() const override { return size_; }
+    bool ReadAt(off_t from, char* to, std::size_t size) const override {
+        for (std::size_t done = 0; done < size;) {
+            ssize_t got = pread(fd_, to + done, size - done, from + static_cast<off_t>(done));
+            if (got <= 0)
+                return false;
+            done += static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+  private:
+    int fd_;
+    off_t size_ = 0;
+};
+
+class MemoryLogBytes : public LogBytes {
+  public:
+    explicit MemoryLogBytes(const std::string& text) : text_(text) {}
+    bool IsOpen() const override { return true; }
+    off_t Size() const override { return static_cast<off_t>(text_.size()); }
+    bool ReadAt(off_t from, char* to, std::size_t size) const override {
+        std::memcpy(to, text_.data() + from, size);
+        return true;
+    }
+
+  private:
+    const std::string& text_;
+};
+
+// The block of the file readers; a line longer than this is read in pieces.
+constexpr std::size_t kFileBlock = 1 << 20;
+// The smallest block: a search for the word must see it whole in one block.
+constexpr std::size_t kSmallestBlock = 16;
+
+// A log read from its end towards its start in blocks of whole lines, so
 // that a search for the last matching line reads no more than it must. A line
 // longer than a block is handed out by its place instead, and read in pieces:
 // the memory used is one block, whatever the lines look like.
 class LogFromEnd {
   public:
-    explicit LogFromEnd(const char* fileName)
-        : fd_(open(fileName, O_RDONLY | O_CLOEXEC)), block_(new char[kBlockSize]) {
-        struct stat info {};
-        if (fd_ >= 0 && fstat(fd_, &info) == 0)
-            end_ = info.st_size;
+    LogFromEnd(const LogBytes& bytes, std::size_t blockSize)
+        : bytes_(bytes), blockSize_(static_cast<off_t>(std::max(blockSize, kSmallestBlock))),
+          block_(new char[static_cast<std::size_t>(blockSize_)]) {
+        end_ = bytes_.IsOpen() ? bytes_.Size() : 0;
         more_ = end_ > 0;
-    }
-    ~LogFromEnd() {
-        if (fd_ >= 0)
-            close(fd_);
     }
     LogFromEnd(const LogFromEnd&) = delete;
     LogFromEnd& operator=(const LogFromEnd&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return bytes_.IsOpen(); }
 
     // The next earlier piece: either whole lines in memory, each ending with
     // its line feed except the file's unfinished last line (isLong false), or
@@ -51,7 +107,7 @@ class LogFromEnd {
     bool Next(Span& lines, LongLine& line, bool& isLong) {
         if (!more_)
             return false;
-        off_t from = end_ > kBlockSize ? end_ - kBlockSize : 0;
+        off_t from = end_ > blockSize_ ? end_ - blockSize_ : 0;
         std::size_t size = static_cast<std::size_t>(end_ - from);
         more_ = ReadAt(from, size); // a read error counts as the start of the file
         if (!more_)
@@ -114,7 +170,7 @@ class LogFromEnd {
     // The place of the first occurrence of word in [from, to), or -1.
     off_t Find(off_t from, off_t to, const char* word, std::size_t length) {
         while (to - from >= static_cast<off_t>(length)) {
-            std::size_t size = static_cast<std::size_t>(std::min<off_t>(to - from, kBlockSize));
+            std::size_t size = static_cast<std::size_t>(std::min<off_t>(to - from, blockSize_));
             if (!ReadAt(from, size))
                 return -1;
             const void* hit = memmem(block_.get(), size, word, length);
@@ -136,24 +192,13 @@ class LogFromEnd {
     }
 
   private:
-    static constexpr off_t kBlockSize = 1 << 20;
-
-    bool ReadAt(off_t from, std::size_t size) {
-        for (std::size_t done = 0; done < size;) {
-            ssize_t got =
-                pread(fd_, block_.get() + done, size - done, from + static_cast<off_t>(done));
-            if (got <= 0)
-                return false;
-            done += static_cast<std::size_t>(got);
-        }
-        return true;
-    }
+    bool ReadAt(off_t from, std::size_t size) { return bytes_.ReadAt(from, block_.get(), size); }
 
     // Hands [from, to) to piece(data, size, place) a block at a time, until
     // piece returns false.
     template <typename Piece> void Pieces(off_t from, off_t to, Piece piece) {
         while (from < to) {
-            std::size_t size = static_cast<std::size_t>(std::min<off_t>(to - from, kBlockSize));
+            std::size_t size = static_cast<std::size_t>(std::min<off_t>(to - from, blockSize_));
             if (!ReadAt(from, size) || !piece(block_.get(), size, from))
                 return;
             from += static_cast<off_t>(size);
@@ -163,7 +208,7 @@ class LogFromEnd {
     // Where the line holding the byte before offset starts; -1 on a read error.
     off_t StartOfLineBefore(off_t offset) {
         while (offset > 0) {
-            off_t from = offset > kBlockSize ? offset - kBlockSize : 0;
+            off_t from = offset > blockSize_ ? offset - blockSize_ : 0;
             std::size_t size = static_cast<std::size_t>(offset - from);
             if (!ReadAt(from, size))
                 return -1;
@@ -175,7 +220,8 @@ class LogFromEnd {
         return 0;
     }
 
-    int fd_;
+    const LogBytes& bytes_;
+    const off_t blockSize_;
     std::unique_ptr<char[]> block_;
     off_t end_ = 0; // the pieces after it have been handed out
     bool more_ = false;
@@ -283,13 +329,11 @@ bool LongExitcode(LogFromEnd& log, const LongLine& line, bool& found, int& value
     return log.ParseAt(after < text.end ? after + 1 : text.end, text.end, 10, value);
 }
 
-} // namespace
-
 // Only the last exit-code line counts, so the log is searched from its end. A
 // line without a text field is skipped: "kv.log" is never truncated, and one
 // damaged line must not decide every later run.
-int ReadExitCode(const char* fileName, int* exitCode) {
-    LogFromEnd log(fileName);
+int ExitCodeOf(const LogBytes& bytes, std::size_t blockSize, int* exitCode) {
+    LogFromEnd log(bytes, blockSize);
     if (!log.IsOpen())
         return -1;
     Span lines{}, rest{};
@@ -314,8 +358,8 @@ int ReadExitCode(const char* fileName, int* exitCode) {
 }
 
 // The codes read with automatic base (0x hexadecimal, a leading 0 octal).
-int LastErrorCode(const char* fileName) {
-    LogFromEnd log(fileName);
+int LastErrorCodeOf(const LogBytes& bytes, std::size_t blockSize) {
+    LogFromEnd log(bytes, blockSize);
     if (!log.IsOpen())
         return -1;
     Span lines{};
@@ -338,4 +382,22 @@ int LastErrorCode(const char* fileName) {
         }
     }
     return -1;
+}
+
+} // namespace
+
+int ReadExitCode(const char* fileName, int* exitCode) {
+    return ExitCodeOf(FileLogBytes(fileName), kFileBlock, exitCode);
+}
+
+int LastErrorCode(const char* fileName) {
+    return LastErrorCodeOf(FileLogBytes(fileName), kFileBlock);
+}
+
+int ReadExitCodeIn(const std::string& log, std::size_t blockSize, int* exitCode) {
+    return ExitCodeOf(MemoryLogBytes(log), blockSize, exitCode);
+}
+
+int LastErrorCodeIn(const std::string& log, std::size_t blockSize) {
+    return LastErrorCodeOf(MemoryLogBytes(log), blockSize);
 }

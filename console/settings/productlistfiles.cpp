@@ -12,15 +12,21 @@ namespace {
 
 constexpr mode_t kListFileMode = 0666;
 
-int WriteList(const char* fileName, const char* title, const std::vector<prodinfo>& list) {
-    TextFileWriter out(fileName, kListFileMode);
-    if (!out.IsOpen())
-        return 1;
+const char kKnownTitle[] = "Know product list";
+
+void WriteLines(TextWriter& out, const char* title, const std::vector<prodinfo>& list) {
     out.Printf("%s\n", title);
     for (const prodinfo& product : list) {
         std::string line = ProductLine(product) + "\n";
         out.Write(line.data(), line.size());
     }
+}
+
+int WriteList(const char* fileName, const char* title, const std::vector<prodinfo>& list) {
+    TextFileWriter out(fileName, kListFileMode);
+    if (!out.IsOpen())
+        return 1;
+    WriteLines(out, title, list);
     return out.Commit();
 }
 
@@ -36,11 +42,9 @@ void WriteListing(const char* listFile, const std::vector<prodinfo>& list) {
     out.Commit();
 }
 
-int ReadList(const char* fileName, std::vector<prodinfo>& list, bool writeListing) {
-    list.clear();
-    TextLineReader in(fileName);
-    if (!in.IsOpen())
-        return 1;
+// The products of the lines after the title, in their order; 1 when a line
+// is no product line.
+int ReadLines(TextLineReader& in, std::vector<prodinfo>& list) {
     const char* line = nullptr;
     std::size_t length = 0;
     in.Next(line, length);
@@ -50,6 +54,14 @@ int ReadList(const char* fileName, std::vector<prodinfo>& list, bool writeListin
             return 1;
         list.push_back(product);
     }
+    return 0;
+}
+
+int ReadList(const char* fileName, std::vector<prodinfo>& list, bool writeListing) {
+    list.clear();
+    TextLineReader in(fileName);
+    if (!in.IsOpen() || ReadLines(in, list) != 0)
+        return 1;
     if (writeListing)
         WriteListing(fileName, list);
     SortProducts(list);
@@ -59,7 +71,22 @@ int ReadList(const char* fileName, std::vector<prodinfo>& list, bool writeListin
 } // namespace
 
 int kvdatahandler::WriteKnownProducts(const char* fileName) const {
-    return WriteList(fileName, "Know product list", params.knownproducts);
+    return WriteList(fileName, kKnownTitle, params.knownproducts);
+}
+
+std::string kvdatahandler::KnownProductsText() const {
+    TextStringWriter out;
+    WriteLines(out, kKnownTitle, params.knownproducts);
+    return out.Text();
+}
+
+int kvdatahandler::ReadKnownProductsText(const std::string& text) {
+    params.knownproducts.clear();
+    TextLineReader in = TextLineReader::OfText(text);
+    if (!in.IsOpen() || ReadLines(in, params.knownproducts) != 0)
+        return 1;
+    SortProducts(params.knownproducts);
+    return 0;
 }
 
 int kvdatahandler::WriteHandledProducts(const char* fileName) const {

@@ -111,7 +111,7 @@ int SkipToBeginMarker(TextLineReader& in) {
     return result;
 }
 
-int CopyProductLines(TextLineReader& in, TextFileWriter& out) {
+int CopyProductLines(TextLineReader& in, TextWriter& out) {
     std::string line;
     int result = 0;
     while (NextSourceLine(in, line, result)) {
@@ -127,6 +127,19 @@ int CopyProductLines(TextLineReader& in, TextFileWriter& out) {
     return result;
 }
 
+// The title and the checked product lines: 0, or the copy's failure.
+int CopyLines(TextLineReader& in, TextWriter& out) {
+    std::string title;
+    int result = CopyNoBeginMarker;
+    if (!NextSourceLine(in, title, result))
+        return result;
+    out.Write(title.data(), title.size());
+    out.Write("\n");
+    if ((result = SkipToBeginMarker(in)) != 0)
+        return result;
+    return CopyProductLines(in, out);
+}
+
 } // namespace
 
 // The copy goes into a temporary file first: a bad line from the agent must
@@ -138,13 +151,17 @@ int CopyProductList(const char* source, const char* destination) {
     TextFileWriter out(destination, 0666);
     if (!out.IsOpen())
         return CopyOutputFailed;
-    std::string title;
-    int result = CopyNoBeginMarker;
-    if (!NextSourceLine(in, title, result))
-        return result;
-    out.Write(title.data(), title.size());
-    out.Write("\n");
-    if ((result = SkipToBeginMarker(in)) != 0 || (result = CopyProductLines(in, out)) != 0)
+    if (int result = CopyLines(in, out))
         return result;
     return out.Commit() == 0 ? 0 : CopyOutputFailed;
+}
+
+int CopyProductListText(const std::string& source, std::string& copied) {
+    TextLineReader in = TextLineReader::OfText(source);
+    if (!in.IsOpen())
+        return CopyInputFailed;
+    TextStringWriter out;
+    int result = CopyLines(in, out);
+    copied = result == 0 ? out.Text() : std::string();
+    return result;
 }

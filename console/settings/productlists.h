@@ -38,3 +38,7 @@ bool TrimmedProductField(int n, const char* line, std::string& field);
 // succeeded. Returns 0, a CopyProductListResult, or the nonzero result of
 // ParseListLine for the first bad product line.
 int CopyProductList(const char* source, const char* destination);
+
+// The same copy in memory: source is the bytes of "prods.txt", copied gets
+// those of the list (empty unless the copy succeeds).
+int CopyProductListText(const std::string& source, std::string& copied);

@@ -143,8 +143,15 @@ bool ReadLine(const std::string& line,
 // the field's capacity, so that one long value cannot shift the later lines.
 int kvdatahandler::ReadSettingsFile(const char* key, const char* fileName) {
     TextLineReader in(fileName);
-    if (!in.IsOpen())
-        return -1;
+    return in.IsOpen() ? ReadSettings(key, in) : -1;
+}
+
+int kvdatahandler::ReadSettingsText(const char* key, const std::string& text) {
+    TextLineReader in = TextLineReader::OfText(text);
+    return in.IsOpen() ? ReadSettings(key, in) : -1;
+}
+
+int kvdatahandler::ReadSettings(const char* key, TextLineReader& in) {
     auto layout = settingsfile::Layout(params);
     const char* text = nullptr;
     std::size_t length = 0;

@@ -15,7 +15,7 @@ namespace {
 // The file holds the scrambled passwords: only its owner may read it.
 constexpr mode_t kSettingsFileMode = 0600;
 
-void WriteScrambled(TextFileWriter& out, const char* key, const char* password) {
+void WriteScrambled(TextWriter& out, const char* key, const char* password) {
     int length = static_cast<int>(std::strlen(password));
     std::string scrambled(static_cast<std::size_t>(length) + 1, '\0');
     if (length > 0)
@@ -24,13 +24,13 @@ void WriteScrambled(TextFileWriter& out, const char* key, const char* password) 
     out.Write("\n");
 }
 
-void WriteNumbers(TextFileWriter& out, const int32_t* values, int count) {
+void WriteNumbers(TextWriter& out, const int32_t* values, int count) {
     for (int i = 0; i < count; ++i)
         out.Printf("%i ", values[i]);
     out.Write("\n");
 }
 
-void WriteList(TextFileWriter& out, Rule rule, const kvparameters& p) {
+void WriteList(TextWriter& out, Rule rule, const kvparameters& p) {
     switch (rule) {
     case Rule::IdList:
         return WriteNumbers(out, p.selectedids, p.idcount);
@@ -45,10 +45,7 @@ void WriteList(TextFileWriter& out, Rule rule, const kvparameters& p) {
     }
 }
 
-void WriteLine(TextFileWriter& out,
-               const SettingsLine& entry,
-               const char* key,
-               const kvparameters& p) {
+void WriteLine(TextWriter& out, const SettingsLine& entry, const char* key, const kvparameters& p) {
     switch (entry.rule) {
     case Rule::Header:
         return out.Printf("%s%s%s\n", settingsfile::kMarker, entry.title, settingsfile::kMarker);
@@ -78,13 +75,23 @@ void WriteLine(TextFileWriter& out,
 
 } // namespace
 
-int kvdatahandler::WriteSettingsFile(const char* key, const char* fileName) const {
-    TextFileWriter out(fileName, kSettingsFileMode);
-    if (!out.IsOpen())
-        return 1;
+void kvdatahandler::WriteSettings(const char* key, TextWriter& out) const {
     // The layout only names the fields; nothing is changed through it here.
     auto layout = settingsfile::Layout(const_cast<kvparameters&>(params));
     for (int line = 1; line <= settingsfile::kLines; ++line)
         WriteLine(out, layout[line], key, params);
+}
+
+int kvdatahandler::WriteSettingsFile(const char* key, const char* fileName) const {
+    TextFileWriter out(fileName, kSettingsFileMode);
+    if (!out.IsOpen())
+        return 1;
+    WriteSettings(key, out);
     return out.Commit();
+}
+
+std::string kvdatahandler::SettingsText(const char* key) const {
+    TextStringWriter out;
+    WriteSettings(key, out);
+    return out.Text();
 }

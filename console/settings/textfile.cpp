@@ -12,6 +12,10 @@
 
 TextLineReader::TextLineReader(const char* fileName) : file_(std::fopen(fileName, "rb")) {}
 
+TextLineReader TextLineReader::OfText(const std::string& text) {
+    return TextLineReader(fmemopen(const_cast<char*>(text.data()), text.size(), "rb"));
+}
+
 TextLineReader::~TextLineReader() {
     if (file_ != nullptr)
         std::fclose(file_);
@@ -108,26 +112,28 @@ void TextFileWriter::ReleaseLock() {
     lockFd_ = -1;
 }
 
-void TextFileWriter::Write(const char* text) {
+void TextWriter::Write(const char* text) {
     Write(text, std::strlen(text));
 }
 
-void TextFileWriter::Write(const char* text, std::size_t length) {
-    if (file_ == nullptr)
-        return;
+void TextWriter::Write(const char* text, std::size_t length) {
     const char* end = text + length;
     while (text < end) {
         const char* feed = static_cast<const char*>(std::memchr(text, '\n', end - text));
         std::size_t run = static_cast<std::size_t>((feed ? feed : end) - text);
-        if (std::fwrite(text, 1, run, file_) != run)
+        if (!Put(text, run))
             failed_ = true;
-        if (feed != nullptr && std::fwrite("\r\n", 1, 2, file_) != 2)
+        if (feed != nullptr && !Put("\r\n", 2))
             failed_ = true;
         text += run + (feed ? 1 : 0);
     }
 }
 
-void TextFileWriter::Printf(const char* format, ...) {
+bool TextFileWriter::Put(const char* bytes, std::size_t size) {
+    return file_ != nullptr && std::fwrite(bytes, 1, size, file_) == size;
+}
+
+void TextWriter::Printf(const char* format, ...) {
     char small[1024];
     va_list args;
     va_start(args, format);

@@ -7,10 +7,13 @@
 #include <string>
 #include <sys/types.h>
 
-// Reads whole physical lines of any length from a file opened for reading.
+// Reads whole physical lines of any length from a file opened for reading, or
+// from text in memory, read the same way.
 class TextLineReader {
   public:
     explicit TextLineReader(const char* fileName);
+    // The text must outlive the reader.
+    static TextLineReader OfText(const std::string& text);
     ~TextLineReader();
     TextLineReader(const TextLineReader&) = delete;
     TextLineReader& operator=(const TextLineReader&) = delete;
@@ -21,16 +24,46 @@ class TextLineReader {
     bool Next(const char*& line, std::size_t& length);
 
   private:
+    explicit TextLineReader(FILE* file) : file_(file) {}
     FILE* file_ = nullptr;
     char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
+};
+
+// Writes text with each line feed as carriage return and line feed.
+class TextWriter {
+  public:
+    virtual ~TextWriter() = default;
+    void Write(const char* text);
+    void Write(const char* text, std::size_t length);
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  protected:
+    // Hands bytes on as they are: false when they could not be written.
+    virtual bool Put(const char* bytes, std::size_t size) = 0;
+    bool failed_ = false;
+};
+
+// Collects what is written in memory, as a file would hold it.
+class TextStringWriter : public TextWriter {
+  public:
+    const std::string& Text() const { return text_; }
+
+  protected:
+    bool Put(const char* bytes, std::size_t size) override {
+        text_.append(bytes, size);
+        return true;
+    }
+
+  private:
+    std::string text_;
 };
 
 // Writes a file whole or not at all: the lines go into a temporary file next
 // to the target ("<target>.XXXXXX", locked while in use), which replaces the
 // target only when every write succeeded. Each new writer first removes the
 // temporary files of its target that a killed save left behind.
-class TextFileWriter {
+class TextFileWriter : public TextWriter {
   public:
     // mode is the permission of the new file before the umask applies. A
     // durable file reaches the disk before it replaces the target.
@@ -40,12 +73,11 @@ class TextFileWriter {
     TextFileWriter& operator=(const TextFileWriter&) = delete;
 
     bool IsOpen() const { return file_ != nullptr; }
-    // Writes text with each line feed as carriage return and line feed.
-    void Write(const char* text);
-    void Write(const char* text, std::size_t length);
-    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // 0 when the target now holds everything written, else 1 (target untouched).
     int Commit();
+
+  protected:
+    bool Put(const char* bytes, std::size_t size) override;
 
   private:
     void Discard();
@@ -55,6 +87,5 @@ class TextFileWriter {
     std::string temporary_;
     FILE* file_ = nullptr;
     int lockFd_ = -1;
-    bool failed_ = false;
     bool durable_;
 };

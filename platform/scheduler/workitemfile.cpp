@@ -17,7 +17,9 @@ std::string Number(int64_t value) {
     return std::to_string(value);
 }
 
-std::string Text(const WorkItemRecord& r) {
+} // namespace
+
+std::string WorkItemText(const WorkItemRecord& r) {
     const TASK_TRIGGER& t = r.trigger;
     std::string text;
     auto add = [&text](const char* key, const std::string& value) {
@@ -43,6 +45,8 @@ std::string Text(const WorkItemRecord& r) {
     return text;
 }
 
+namespace {
+
 int WriteAll(int fd, const std::string& text) {
     size_t done = 0;
     while (done < text.size()) {
@@ -56,8 +60,8 @@ int WriteAll(int fd, const std::string& text) {
     return 0;
 }
 
-bool ParseFields(const std::string& path, Fields* fields) {
-    FILE* file = std::fopen(path.c_str(), "r");
+// The fields of an open stream, which it closes; false for no stream.
+bool ParseFields(FILE* file, Fields* fields) {
     if (file == nullptr)
         return false;
     char* line = nullptr;
@@ -105,6 +109,22 @@ bool ParseTrigger(Fields& f, TASK_TRIGGER* t) {
     return true;
 }
 
+bool ReadWorkItem(FILE* file, WorkItemRecord* record) {
+    Fields f;
+    if (!ParseFields(file, &f))
+        return false;
+    *record = WorkItemRecord{};
+    record->application = f["Application"];
+    record->workingDirectory = f["WorkingDirectory"];
+    record->parameters = f["Parameters"];
+    record->comment = f["Comment"];
+    record->account = f["Account"];
+    record->interpreter = f["Interpreter"];
+    record->logonSeen = std::strtoll(f["LogonSeen"].c_str(), nullptr, 10);
+    record->hasTrigger = f.count("TriggerType") != 0;
+    return !record->hasTrigger || ParseTrigger(f, &record->trigger);
+}
+
 } // namespace
 
 int WriteWorkItemFile(const std::string& path, const WorkItemRecord& record, uid_t owner) {
@@ -113,7 +133,7 @@ int WriteWorkItemFile(const std::string& path, const WorkItemRecord& record, uid
     int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
-    int err = WriteAll(fd, Text(record));
+    int err = WriteAll(fd, WorkItemText(record));
     if (err == 0 && owner != geteuid() && fchown(fd, owner, static_cast<gid_t>(-1)) != 0)
         err = errno;
     if (close(fd) != 0 && err == 0)
@@ -126,19 +146,11 @@ int WriteWorkItemFile(const std::string& path, const WorkItemRecord& record, uid
 }
 
 bool ReadWorkItemFile(const std::string& path, WorkItemRecord* record) {
-    Fields f;
-    if (!ParseFields(path, &f))
-        return false;
-    *record = WorkItemRecord{};
-    record->application = f["Application"];
-    record->workingDirectory = f["WorkingDirectory"];
-    record->parameters = f["Parameters"];
-    record->comment = f["Comment"];
-    record->account = f["Account"];
-    record->interpreter = f["Interpreter"];
-    record->logonSeen = std::strtoll(f["LogonSeen"].c_str(), nullptr, 10);
-    record->hasTrigger = f.count("TriggerType") != 0;
-    return !record->hasTrigger || ParseTrigger(f, &record->trigger);
+    return ReadWorkItem(std::fopen(path.c_str(), "r"), record);
+}
+
+bool ParseWorkItemText(const std::string& text, WorkItemRecord* record) {
+    return ReadWorkItem(fmemopen(const_cast<char*>(text.data()), text.size(), "r"), record);
 }
 
 int UpdateWorkItemFile(const std::string& path, const WorkItemRecord& record) {

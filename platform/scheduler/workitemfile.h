@@ -32,6 +32,11 @@ int WriteWorkItemFile(const std::string& path, const WorkItemRecord& record, uid
 // false when the file cannot be read or a line is not one of ours.
 bool ReadWorkItemFile(const std::string& path, WorkItemRecord* record);
 
+// The file's bytes for a record, and the record of a file's bytes (false as
+// ReadWorkItemFile gives it).
+std::string WorkItemText(const WorkItemRecord& record);
+bool ParseWorkItemText(const std::string& text, WorkItemRecord* record);
+
 // The runner's rewrite of its item, whole as WriteWorkItemFile writes it.
 int UpdateWorkItemFile(const std::string& path, const WorkItemRecord& record);
 

@@ -1,6 +1,7 @@
-// The scheduler's crontab edit, in its private-spool form: whatever the
-// account's crontab holds, installing and then removing a work item's entry
-// keeps every line that is not that item's, byte for byte and in order.
+// The scheduler's crontab edit, on the crontab's text: whatever the account's
+// crontab holds, installing and then removing a work item's entry keeps every
+// line that is not that item's, byte for byte and in order. (The spool file
+// and the crontab program around it are the ordinary tests'.)
 
 #include "fuzzsupport.h"
 #include "platform/scheduler/cronentry.h"
@@ -43,19 +44,6 @@ std::string Foreign(const std::string& text, const std::string& item) {
     return kept;
 }
 
-bool Blank(const std::string& text) {
-    return text.find_first_not_of(" \t\n") == std::string::npos;
-}
-
-void CheckSpool(const SchedulerConfig& config, const std::string& expected) {
-    bool exists = false;
-    std::string now = ReadBytes(config.spoolDir + "/fuzz", &exists);
-    if (exists)
-        FUZZ_CHECK(now == expected);
-    else
-        FUZZ_CHECK(Blank(expected));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -71,17 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FAILED(CronLine("@reboot", "taskrun", item, &entry)))
         return 0; // a name too long for any entry
 
-    SchedulerConfig config;
-    config.folder = FuzzDir();
-    config.spoolDir = FuzzDir();
-    config.crontabProgram = "/nonexistent/crontab"; // the spool form never runs it
-    const std::string spool = config.spoolDir + "/fuzz";
-    WriteBytes(spool, crontab);
-
     std::string foreign = Foreign(crontab, item);
-    FUZZ_CHECK(SUCCEEDED(SetCronEntry(config, "fuzz", item, entry)));
-    CheckSpool(config, foreign + kMarker + item + "\n" + entry + "\n");
-    FUZZ_CHECK(SUCCEEDED(SetCronEntry(config, "fuzz", item, "")));
-    CheckSpool(config, foreign);
+    std::string installed = CrontabWith(crontab, item, entry);
+    FUZZ_CHECK(installed == foreign + kMarker + item + "\n" + entry + "\n");
+    FUZZ_CHECK(CrontabWith(installed, item, "") == foreign);
+    FUZZ_CHECK(CrontabWithout(installed, item) == foreign);
     return 0;
 }

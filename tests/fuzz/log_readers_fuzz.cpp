@@ -1,23 +1,21 @@
-// The readers of the agent's logs against a model that splits the whole file
+// The readers of the agent's logs against a model that splits the whole log
 // into lines at once: the last exit code and the last error code of "kv.log"
-// (read backwards in blocks) and line n of "lastop.log". The input is also
-// placed so that the seam between the last two blocks falls at any of its
-// bytes, behind a line that no reader counts.
+// (read backwards in blocks) and line n of "lastop.log". The logs are read
+// from memory, in one block and in small blocks of a size the input chooses,
+// so that the seams between blocks fall at any byte.
 
 #include "console/settings/logreaders.h"
 #include "console/settings/parsenumber.h"
 #include "fuzzsupport.h"
 
-#include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// The readers' block size: a seam lies this far before the file's end.
-constexpr size_t kBlock = 1 << 20;
+// The smallest block the readers take, and how many larger sizes are tried.
+constexpr size_t kSmallestBlock = 16;
+constexpr size_t kBlockSizes = 64;
 
 struct Text {
     const char* begin;
@@ -103,35 +101,19 @@ bool ModelLineN(std::string text, int n, std::string& line) {
     return true;
 }
 
-// The text behind a line of hole bytes ending in a line feed: a log whose
-// writer stopped short, and a line no reader counts.
-void WriteBehindHole(const std::string& path, size_t hole, const std::string& text) {
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    FUZZ_CHECK(fd >= 0);
-    if (hole > 0)
-        FUZZ_CHECK(pwrite(fd, "\n", 1, static_cast<off_t>(hole - 1)) == 1);
-    FUZZ_CHECK(pwrite(fd, text.data(), text.size(), static_cast<off_t>(hole)) ==
-               static_cast<ssize_t>(text.size()));
-    close(fd);
-}
-
-void CheckBackwards(const std::string& text, size_t hole) {
-    const std::string log = FuzzPath("kv.log");
-    WriteBehindHole(log, hole, text);
+void CheckBackwards(const std::string& text, size_t block) {
     std::vector<std::string> lines = Lines(text);
     int exitCode = 12345;
-    FUZZ_CHECK(ReadExitCode(log.c_str(), &exitCode) == ModelExitCode(lines, 12345));
+    FUZZ_CHECK(ReadExitCodeIn(text, block, &exitCode) == ModelExitCode(lines, 12345));
     FUZZ_CHECK(exitCode == ModelExitCode(lines, 12345));
-    FUZZ_CHECK(LastErrorCode(log.c_str()) == ModelErrorCode(lines));
+    FUZZ_CHECK(LastErrorCodeIn(text, block) == ModelErrorCode(lines));
 }
 
 void CheckLineN(const std::string& text, int n) {
-    const std::string log = FuzzPath("lastop.log");
-    WriteBytes(log, text);
     char out[2048];
     std::string expected;
     bool present = ModelLineN(text, n, expected);
-    FUZZ_CHECK(ReadLineN(log.c_str(), out, n) == (present ? 0 : -1));
+    FUZZ_CHECK(ReadLineNIn(text, out, n) == (present ? 0 : -1));
     if (present)
         FUZZ_CHECK(std::string(expected.c_str()) == out); // a NUL ends the text given
 }
@@ -140,12 +122,11 @@ void CheckLineN(const std::string& text, int n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InputTaker in(data, size);
-    size_t seam = in.Byte() | size_t(in.Byte()) << 8;
+    size_t block = kSmallestBlock + (in.Byte() | size_t(in.Byte()) << 8) % kBlockSizes;
     int n = in.Byte() % 8;
     std::string text = in.Rest();
-    CheckBackwards(text, 0);
+    CheckBackwards(text, text.size() + kSmallestBlock);
+    CheckBackwards(text, block);
     CheckLineN(text, n);
-    seam %= text.size() + 1;
-    CheckBackwards(text, kBlock - seam);
     return 0;
 }

@@ -1,7 +1,7 @@
-// The agent's product list "prods.txt" and the product lines in it. Copying a
-// list either succeeds with only checked lines or leaves the known-product
-// list exactly as it was; a line that parses gives the same product again
-// from its stored form; a copied list loads and saves unchanged.
+// The agent's product list "prods.txt" and the product lines in it, all in
+// memory. A copy of a list that succeeds holds only checked lines; a line that
+// parses gives the same product again from its stored form; a copied list
+// loads and saves unchanged, byte for byte.
 
 #include "console/settings/kvdatahandler.h"
 #include "console/settings/productlists.h"
@@ -12,8 +12,6 @@
 #include <vector>
 
 namespace {
-
-const char kOldList[] = "old list\r\n1|Maker|Product|1.0|Server|en|Linux|6|\r\n";
 
 bool SameProduct(prodinfo& a, prodinfo& b) {
     if (a.id != b.id)
@@ -36,20 +34,19 @@ void CheckLine(const std::string& line) {
 }
 
 // Loaded and saved again, a list stays as it is, byte for byte.
-bool Resaved(const std::string& list, const std::string& saved, std::string& text) {
+bool Resaved(const std::string& list, std::string& text) {
     kvdatahandler products;
-    if (products.ReadKnownProducts(list.c_str()) != 0)
+    if (products.ReadKnownProductsText(list) != 0)
         return false;
-    FUZZ_CHECK(products.WriteKnownProducts(saved.c_str()) == 0);
-    text = ReadBytes(saved);
+    text = products.KnownProductsText();
     return true;
 }
 
 void CheckCopiedList(const std::string& list) {
     std::string once, twice;
-    if (!Resaved(list, FuzzPath("known-1.txt"), once))
+    if (!Resaved(list, once))
         return;
-    FUZZ_CHECK(Resaved(FuzzPath("known-1.txt"), FuzzPath("known-2.txt"), twice));
+    FUZZ_CHECK(Resaved(once, twice));
     FUZZ_CHECK(once == twice);
 }
 
@@ -60,14 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& line : SplitInput(data, size, '\n'))
         CheckLine(line.substr(0, std::strlen(line.c_str())));
 
-    const std::string source = FuzzPath("prods.txt");
-    const std::string destination = FuzzPath("known.txt");
-    WriteBytes(source, input);
-    WriteBytes(destination, kOldList);
-    int result = CopyProductList(source.c_str(), destination.c_str());
-    std::string copied = ReadBytes(destination);
-    if (result != 0) {
-        FUZZ_CHECK(copied == kOldList);
+    std::string copied;
+    if (CopyProductListText(input, copied) != 0) {
+        FUZZ_CHECK(copied.empty());
         return 0;
     }
     // Every line after the title is a product line that parses.
@@ -80,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lines[i].pop_back();
         FUZZ_CHECK(ParseProductLine(product, lines[i].c_str()) == 0);
     }
-    CheckCopiedList(destination);
+    CheckCopiedList(copied);
     return 0;
 }

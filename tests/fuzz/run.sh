@@ -3,7 +3,8 @@
 # committed corpus and regression inputs for SECONDS each, several at once (up
 # to the processor count, or FUZZ_JOBS). Fails when any harness crashed, broke
 # its property or did not finish in time. New inputs and crash files go under
-# BUILD_DIR/fuzz-out, never into the source tree.
+# BUILD_DIR/fuzz-out, never into the source tree; the files the harnesses
+# write while they run go into memory (/dev/shm) where the system has it.
 #   tests/fuzz/run.sh BUILD_DIR SECONDS
 set -u
 if [ $# -ne 2 ]; then
@@ -17,6 +18,10 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 out=$build/fuzz-out
 rm -rf "$out"
 mkdir -p "$out"
+base=/tmp
+[ -w /dev/shm ] && base=/dev/shm
+scratch=$(mktemp -d "$base/kvfuzz-run.XXXXXX") || exit 2
+trap 'rm -rf "$scratch"' EXIT
 
 harnesses=$(ls "$build"/tests/fuzz/fuzz_* 2>/dev/null | grep -v '\.[a-z]*$')
 if [ -z "$harnesses" ]; then
@@ -28,17 +33,17 @@ fi
 run_one() {
     binary=$1
     name=${binary##*/fuzz_}
-    mkdir -p "$out/$name.new" "$out/$name.tmp"
+    mkdir -p "$out/$name.new" "$scratch/$name"
     set -- "$out/$name.new"
     for kind in corpus regressions; do
         [ -d "$here/$kind/$name" ] && set -- "$@" "$here/$kind/$name"
     done
     # The outer bound catches a harness that hangs outside libFuzzer's own checks.
-    TMPDIR="$out/$name.tmp" timeout -k 10 $((seconds + 120)) "$binary" -max_total_time="$seconds" -timeout=30 \
+    TMPDIR="$scratch/$name" timeout -k 10 $((seconds + 120)) "$binary" -max_total_time="$seconds" -timeout=30 \
         -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$out/$name-" "$@" \
         >"$out/$name.log" 2>&1
     echo $? >"$out/$name.rc"
-    rm -rf "$out/$name.tmp"
+    rm -rf "$scratch/$name"
 }
 
 running=0

@@ -6,7 +6,6 @@
 #include "platform/scheduler/workitemfile.h"
 
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,10 +30,8 @@ bool Same(const WorkItemRecord& a, const WorkItemRecord& b) {
 }
 
 WorkItemRecord WrittenAndRead(const WorkItemRecord& record) {
-    const std::string path = FuzzPath("again.job");
-    FUZZ_CHECK(WriteWorkItemFile(path, record, geteuid()) == 0);
     WorkItemRecord back;
-    FUZZ_CHECK(ReadWorkItemFile(path, &back));
+    FUZZ_CHECK(ParseWorkItemText(WorkItemText(record), &back));
     return back;
 }
 
@@ -79,10 +76,8 @@ void CheckRecordOfTexts(const uint8_t* data, size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string path = FuzzPath("item.job");
-    WriteBytes(path, std::string(reinterpret_cast<const char*>(data), size));
     WorkItemRecord record;
-    if (ReadWorkItemFile(path, &record))
+    if (ParseWorkItemText(std::string(reinterpret_cast<const char*>(data), size), &record))
         FUZZ_CHECK(Same(WrittenAndRead(record), record));
     CheckRecordOfTexts(data, size);
     return 0;

@@ -12,6 +12,10 @@ std::string Line(const char* time, const char* code, const char* kind, const cha
     return std::string(time) + " | " + code + "|" + kind + "|" + text + "\r\n";
 }
 
+// Blocks of the readers in memory: the smallest, and sizes whose edges fall
+// at other places of the lines.
+const std::size_t kSmallBlocks[] = {1, 16, 23, 64, 97};
+
 // Two runs of the agent: the first failed with 110 and exit status 3, the
 // second succeeded.
 std::string KvLog() {
@@ -51,7 +55,12 @@ TEST(ReadLineN, LinesOfAProgressLogBeingWritten) {
         if (c.result == 0) {
             EXPECT_STREQ(c.line, out) << c.n;
         }
+        char kept[2048] = "";
+        EXPECT_EQ(c.result, ReadLineNIn(dir.Read("lastop.log"), kept, c.n)) << c.n;
+        EXPECT_STREQ(out, kept) << c.n;
     }
+    char none[2048];
+    EXPECT_EQ(-1, ReadLineNIn("", none, 0));
     char out[2048];
     EXPECT_EQ(-1, ReadLineN(dir.File("missing.log").c_str(), out, 0));
 }
@@ -129,6 +138,12 @@ TEST(ReadExitCode, LastExitcodeLineDecides) {
         int code = -5;
         EXPECT_EQ(c.result, ReadExitCode(log.c_str(), &code)) << c.name;
         EXPECT_EQ(c.result, code) << c.name;
+        // In memory, with block edges inside its lines and words.
+        for (std::size_t block : kSmallBlocks) {
+            code = -5;
+            EXPECT_EQ(c.result, ReadExitCodeIn(c.log, block, &code)) << c.name << " " << block;
+            EXPECT_EQ(c.result, code) << c.name << " " << block;
+        }
     }
     TempDir dir;
     int code = 42;
@@ -161,6 +176,8 @@ TEST(LastErrorCode, LastCodeAbove100) {
         TempDir dir;
         std::string log = dir.Write("kv.log", c.log);
         EXPECT_EQ(c.result, LastErrorCode(log.c_str())) << c.name;
+        for (std::size_t block : kSmallBlocks)
+            EXPECT_EQ(c.result, LastErrorCodeIn(c.log, block)) << c.name << " " << block;
     }
     TempDir dir;
     EXPECT_EQ(-1, LastErrorCode(dir.File("missing.log").c_str()));
