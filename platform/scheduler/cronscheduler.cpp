@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -89,6 +90,7 @@ class CronScheduler final : public RefCounted<ITaskScheduler> {
     ~CronScheduler() override = default;
     HRESULT FileOf(LPCWSTR name, std::string* file) const;
     HRESULT AccountOf(const std::string& file, CronAccount* account) const;
+    bool OwnFolder() const;
     SchedulerConfig config_;
 };
 
@@ -163,6 +165,25 @@ HRESULT CronScheduler::AccountOf(const std::string& file, CronAccount* account) 
     return CallerAccount(config_.callerUid, account);
 }
 
+// Whether the caller owns the work-item folder: whatever an item there
+// holds, its owner may remove it.
+bool CronScheduler::OwnFolder() const {
+    struct stat st;
+    return stat(config_.folder.c_str(), &st) == 0 && st.st_uid == config_.callerUid;
+}
+
+// Removes the item's file, or a directory that stands in its place, with
+// everything in it and never through a link.
+HRESULT RemoveItemFile(const std::string& file) {
+    struct stat st;
+    if (lstat(file.c_str(), &st) != 0)
+        return FromErrno(errno);
+    if (!S_ISDIR(st.st_mode))
+        return unlink(file.c_str()) == 0 ? S_OK : FromErrno(errno);
+    auto remove = [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); };
+    return nftw(file.c_str(), remove, 16, FTW_DEPTH | FTW_PHYS) == 0 ? S_OK : FromErrno(errno);
+}
+
 // The cron entry goes first: a work item whose entry cannot be removed stays
 // whole, so that deleting it can be tried again.
 HRESULT CronScheduler::Delete(LPCWSTR name) {
@@ -170,10 +191,16 @@ HRESULT CronScheduler::Delete(LPCWSTR name) {
     HRESULT hr = FileOf(name, &file);
     if (FAILED(hr))
         return hr;
-    if (access(file.c_str(), F_OK) != 0)
+    struct stat st;
+    if (lstat(file.c_str(), &st) != 0)
         return FromErrno(errno);
     CronAccount account;
-    hr = AccountOf(file, &account);
+    hr = S_ISREG(st.st_mode) ? AccountOf(file, &account) : E_INVALIDARG;
+    // An item of the caller's own folder that names no account the caller
+    // may manage (gone, another one, unreadable, no file at all) can have
+    // no entry but in the caller's own crontab: that one goes.
+    if (FAILED(hr) && config_.callerUid != 0 && OwnFolder())
+        hr = CallerAccount(config_.callerUid, &account);
     if (SUCCEEDED(hr))
         hr = SetCronEntry(config_, account.user, file, "");
     // Cron runs nothing for an account that is gone; root may then remove
@@ -182,7 +209,7 @@ HRESULT CronScheduler::Delete(LPCWSTR name) {
         hr = S_OK;
     if (FAILED(hr))
         return hr;
-    return unlink(file.c_str()) == 0 ? S_OK : FromErrno(errno);
+    return RemoveItemFile(file);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -226,6 +227,74 @@ TEST_F(ConcurrentCrontab, RootAndTheAccountSavingAtOnceLoseNoEntry) {
         SCOPED_TRACE(round);
         EXPECT_EQ(RunSavers(env, user, savers), std::vector<int>(savers.size(), 0));
         ExpectAllEntries(env, Crontab(), savers);
+    }
+}
+
+// As the account, in its own folder: the item saved, damaged by the test,
+// then deleted and saved again; the exit status names the failing step.
+int SaveDamageAndSaveAgain(PrivateScheduler& env,
+                           const Saver& saver,
+                           const std::u16string& account,
+                           const std::function<void(const std::string&)>& damage) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        alarm(60);
+        BecomeSaver(env, saver);
+        ITaskScheduler* scheduler = env.Open();
+        ItemSpec spec;
+        spec.account = account.c_str();
+        spec.trigger = WeeklyTrigger(TASK_MONDAY, 6, 30);
+        if (scheduler != nullptr)
+            scheduler->Delete(u"KorvaneUpdateTask"); // the previous case's
+        if (scheduler == nullptr || SaveItem(scheduler, u"KorvaneUpdateTask", spec) != S_OK)
+            _exit(1);
+        damage(env.JobFile("KorvaneUpdateTask"));
+        HRESULT deleted = scheduler->Delete(u"KorvaneUpdateTask");
+        if (deleted != S_OK)
+            _exit(static_cast<int>(deleted & 0xff) == 0 ? 2 : 2 + (deleted & 0x7f));
+        if (SaveItem(scheduler, u"KorvaneUpdateTask", spec) != S_OK)
+            _exit(3);
+        scheduler->Release();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void ReplaceAccountLine(const std::string& job, const std::string& account) {
+    std::string text = ReadWholeFile(job);
+    const size_t at = text.find("Account=");
+    text.replace(at, text.find('\r', at) - at, "Account=" + account);
+    WriteWholeFile(job, text);
+}
+
+// A damaged item of the account's own folder blocks no later save: its owner
+// can always delete it, whatever it holds.
+TEST_F(ConcurrentCrontab, TheAccountCanDeleteADamagedItemOfItsOwnFolder) {
+    const uid_t uid = GiveTheAccountItsHome();
+    const std::u16string user(account.begin(), account.end());
+    setenv("COMSPEC", "/opt/korvane/cmd", 1);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> damage;
+    } cases[] = {
+        {"an account that does not exist",
+         [](const std::string& job) { ReplaceAccountLine(job, "kv-no-such-account"); }},
+        {"another account", [](const std::string& job) { ReplaceAccountLine(job, "root"); }},
+        {"mode 000", [](const std::string& job) { chmod(job.c_str(), 0); }},
+        {"a directory in its place",
+         [](const std::string& job) {
+             unlink(job.c_str());
+             mkdir(job.c_str(), 0700);
+             WriteWholeFile(job + "/inside", "x");
+         }},
+    };
+    const std::string file = home + "/.korvane/tasks/KorvaneUpdateTask.job";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(SaveDamageAndSaveAgain(env, {0, uid}, user, c.damage), 0);
+        EXPECT_EQ(CountOf(Crontab(), "# Korvane work item: " + file + "\n"), 1) << Crontab();
     }
 }
 
