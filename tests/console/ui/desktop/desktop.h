@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
 #include <sstream>

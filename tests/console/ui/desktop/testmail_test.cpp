@@ -44,11 +44,10 @@ class DesktopMailTest : public ConsoleTest {
 
 TEST_F(DesktopMailTest, WhileTheMailSenderWaitsTheConsoleAnswersAndShowsItsProgress) {
     TempDir peerDir("kv-slowsmtp-");
-    PeerProcess peer({"/usr/bin/python3",
-                      KV_SOURCE_DIR "/tests/console/ui/desktop/slow_smtp_peer.py",
-                      "1.5"},
-                     peerDir.File("out"),
-                     true);
+    PeerProcess peer(
+        {"/usr/bin/python3", KV_SOURCE_DIR "/tests/console/ui/desktop/slow_smtp_peer.py", "1.5"},
+        peerDir.File("out"),
+        true);
     int port = peer.ReadPort(10s);
     const char* destinations[] = {"ops@example.org"};
     DataHandler.SetMailAddresses("admin@example.org", 1, destinations);
@@ -73,8 +72,14 @@ TEST_F(DesktopMailTest, WhileTheMailSenderWaitsTheConsoleAnswersAndShowsItsProgr
         } finish{done};
         if (!AwaitCondition([&] { return ActiveWindow() == dialogId; }, 10s))
             return;
-        RunTool({"xdotool", "mousemove", "--window", dialogId,
-                 std::to_string(testAt.x()), std::to_string(testAt.y()), "click", "1"});
+        RunTool({"xdotool",
+                 "mousemove",
+                 "--window",
+                 dialogId,
+                 std::to_string(testAt.x()),
+                 std::to_string(testAt.y()),
+                 "click",
+                 "1"});
         waitShown = AwaitCondition([&] { return Viewable(waitId); }, 10s);
         if (!waitShown)
             return;
