@@ -82,7 +82,7 @@ int64_t ParseDecimal(const std::string& text) {
         return -1;
     int64_t number = 0;
     for (char c : text) {
-        if (c < '0' || c > '9' || number > (INT64_MAX - 9) / 10)
+        if (c < '0' || c > '9' || number > (INT64_MAX - (c - '0')) / 10)
             return -1;
         number = number * 10 + (c - '0');
     }

@@ -46,15 +46,23 @@ std::vector<std::string> Members(const std::string& head, const std::string& nam
     return members;
 }
 
+// The number of a member of digits alone (leading zeros add nothing), -1
+// for any other text or a number beyond 64 bits.
+long long LengthOf(const std::string& member) {
+    if (member.empty() || member.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    std::string digits = member.substr(std::min(member.find_first_not_of('0'), member.size()));
+    if (digits.size() > 19 || (digits.size() == 19 && digits > "9223372036854775807"))
+        return -1;
+    return digits.empty() ? 0 : std::stoll(digits);
+}
+
 // The one length all members name, -1 for none, -2 when they do not agree.
 long long AgreedLength(const std::vector<std::string>& members) {
     long long length = -1;
     for (const std::string& member : members) {
-        if (member.empty() || member.size() > 18 ||
-            member.find_first_not_of("0123456789") != std::string::npos)
-            return -2;
-        long long value = std::stoll(member);
-        if (length >= 0 && value != length)
+        long long value = LengthOf(member);
+        if (value < 0 || (length >= 0 && value != length))
             return -2;
         length = value;
     }
