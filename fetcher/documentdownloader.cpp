@@ -3,10 +3,13 @@
 #include "fetcher/boundedtext.h"
 #include "fetcher/filestore.h"
 #include "fetcher/output.h"
+#include "fetcher/redirecttarget.h"
+#include "fetcher/responsesplit.h"
 #include "fetcher/statusline.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 const char kHeadFile[] = "fendle.hd";
@@ -35,48 +38,36 @@ void DocumentDownloader::OnProgress(int percent) {
     HttpClient::OnProgress(percent);
 }
 
+// The head file is read whole (the split bounds it) and removed in every case.
 void DocumentDownloader::OnComplete() {
-    FILE* head = std::fopen(kHeadFile, "rb");
-    int status = head != nullptr ? ReadStatus(head) : 0;
-    if (status == 0) {
-        DropHeadFile(head);
+    std::string head;
+    bool read = ReadHeadFile(head);
+    std::remove(kHeadFile);
+    int status = read ? ReadStatus(head) : 0;
+    if (status == 0)
         SetError(FetchErrors::kResponseIncorrect, 211);
-    } else if (status == 200) {
-        DropHeadFile(head);
+    else if (status == 200)
         StoreDocument();
-    } else if (status == 301 || status == 302) {
+    else if (status == 301 || status == 302)
         FollowRedirect(head);
-    } else {
-        DropHeadFile(head);
+    else
         SetError(FetchErrors::kResponseNotHandled, 210);
-    }
 }
 
-void DocumentDownloader::FollowRedirect(FILE* head) {
+void DocumentDownloader::FollowRedirect(const std::string& head) {
     std::string target;
     if (!FindLocation(head, target)) {
-        DropHeadFile(head);
         SetError(FetchErrors::kHeaderSyntax, 209);
         return;
     }
     if (redirectsFollowed >= kMaxRedirects) {
-        DropHeadFile(head);
         SetError(FetchErrors::kResponseNotHandled, 210);
         return;
     }
     ++redirectsFollowed;
     WriteOut("Redirected to: ");
     WriteOut(target.c_str());
-    // "//host[:port]/path" names a server of its own (RFC 3986, section 4.2);
-    // a target on the same server keeps the port the answered request used.
-    if (target.compare(0, 2, "//") == 0) {
-        target = "http:" + target;
-    } else if (!target.empty() && target[0] == '/') {
-        std::string port = RequestPort() == 80 ? "" : ":" + std::to_string(RequestPort());
-        target = std::string("http://") + RequestHost() + port + target;
-    }
-    DropHeadFile(head);
-    Get(target.c_str());
+    Get(RedirectUrl(target, RequestHost(), RequestPort()).c_str());
     std::remove(kHeadFile);
     HttpClient::OnComplete();
 }
@@ -95,8 +86,13 @@ void DocumentDownloader::StoreDocument() {
     HttpClient::OnComplete();
 }
 
-void DocumentDownloader::DropHeadFile(FILE* head) {
-    if (head != nullptr)
-        std::fclose(head);
-    std::remove(kHeadFile);
+bool DocumentDownloader::ReadHeadFile(std::string& head) {
+    FILE* file = std::fopen(kHeadFile, "rb");
+    if (file == nullptr)
+        return false;
+    std::vector<char> buffer(ResponseSplit::kMaxHeadLength);
+    size_t count = std::fread(buffer.data(), 1, buffer.size(), file);
+    std::fclose(file);
+    head.assign(buffer.data(), count);
+    return true;
 }

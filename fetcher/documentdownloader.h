@@ -5,6 +5,8 @@
 
 #include "fetcher/httpclient.h"
 
+#include <string>
+
 class DocumentDownloader : public HttpClient {
   public:
     // A run follows at most this many redirects, so a loop of them ends.
@@ -20,9 +22,9 @@ class DocumentDownloader : public HttpClient {
     void OnProgress(int percent) override;
 
   private:
-    void FollowRedirect(FILE* head);
+    void FollowRedirect(const std::string& head);
     void StoreDocument();
-    void DropHeadFile(FILE* head);
+    static bool ReadHeadFile(std::string& head);
 
     char localFileName[1024] = "";
     int redirectsFollowed = 0;

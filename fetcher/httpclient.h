@@ -69,7 +69,6 @@ class HttpClient {
   private:
     int64_t Request(const char* url, bool asked);
     bool CheckUrl(const char* url, UrlParts& parts);
-    bool SchemeServed(const std::string& scheme) const;
     bool ChooseTarget(const char* url, const UrlParts& parts);
     bool Resolve(uint32_t& address);
     bool Connect(uint32_t address);

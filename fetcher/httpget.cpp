@@ -2,21 +2,16 @@
 
 #include "fetcher/boundedtext.h"
 #include "fetcher/netholds.h"
-#include "fetcher/textchecks.h"
-#include "fetcher/urlparts.h"
+#include "fetcher/requesturl.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <cstring>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
-
-const size_t kMaxUrlLength = 1024;
 
 // A fixed large receive buffer keeps the sender going while the body is
 // written out. A refusal only costs speed.
@@ -26,13 +21,6 @@ void TuneReceiveBuffer(int socketHandle) {
 }
 
 } // namespace
-
-// Plain HTTP directly; through a proxy also FTP, which the proxy fetches. An
-// https address is never fetched without its protection.
-bool HttpClient::SchemeServed(const std::string& scheme) const {
-    return scheme.empty() || strcasecmp(scheme.c_str(), "http") == 0 ||
-           (useProxy && strcasecmp(scheme.c_str(), "ftp") == 0);
-}
 
 // A request made while an answer is being completed follows a redirect: the
 // credentials stay bound to the server of the URL the owner asked for.
@@ -62,36 +50,10 @@ int64_t HttpClient::Request(const char* url, bool asked) {
 }
 
 bool HttpClient::CheckUrl(const char* url, UrlParts& parts) {
-    if (url == nullptr || *url == '\0') {
-        SetError(FetchErrors::kUrlIsNothing, 0);
-        return false;
-    }
-    if (std::strlen(url) > kMaxUrlLength) {
-        SetError(FetchErrors::kUrlTooLong, 0);
-        return false;
-    }
-    if (HasControlCharacter(url)) {
-        SetError(FetchErrors::kControlCharacter, 0);
-        return false;
-    }
-    if (!SplitUrl(url, parts)) {
-        SetError(FetchErrors::kProtoParse, 0);
-        return false;
-    }
-    if (!SchemeServed(parts.scheme)) {
-        SetError(FetchErrors::kProtocolNotSupported, 0);
-        return false;
-    }
-    if (parts.host.empty() || parts.host.size() >= sizeof requestHost) {
-        SetError(FetchErrors::kBadHost, 0);
-        return false;
-    }
-    requestPort = parts.hasPort ? ParsePort(parts.port) : 80;
-    if (requestPort < 0) {
-        SetError(FetchErrors::kBadPort, 0);
-        return false;
-    }
-    return true;
+    const FetchError* failure = CheckRequestUrl(url, useProxy != 0, parts, requestPort);
+    if (failure != nullptr)
+        SetError(*failure, 0);
+    return failure == nullptr;
 }
 
 bool HttpClient::ChooseTarget(const char* url, const UrlParts& parts) {

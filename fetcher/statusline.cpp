@@ -10,18 +10,27 @@ namespace {
 
 const size_t kMaxStatusLine = 1023;
 
-// One line read as text: a carriage return before the line feed is dropped.
-bool ReadTextLine(FILE* file, std::string& line) {
-    line.clear();
-    int c;
-    while ((c = std::fgetc(file)) != EOF && c != '\n')
-        line.push_back(static_cast<char>(c));
-    if (c == EOF && line.empty())
-        return false;
-    if (c == '\n' && !line.empty() && line.back() == '\r')
-        line.pop_back();
-    return true;
-}
+// The lines of a head, one after another.
+class HeadLines {
+  public:
+    explicit HeadLines(const std::string& head) : head(head) {}
+
+    bool Next(std::string& line) {
+        if (at >= head.size())
+            return false;
+        size_t end = head.find('\n', at);
+        bool ended = end != std::string::npos;
+        line = head.substr(at, ended ? end - at : std::string::npos);
+        at = ended ? end + 1 : head.size();
+        if (ended && !line.empty() && line.back() == '\r')
+            line.pop_back();
+        return true;
+    }
+
+  private:
+    const std::string& head;
+    size_t at = 0;
+};
 
 // A status is three digits and nothing else; any other text, which a
 // conversion would wrap or cut into a status that is handled, is none.
@@ -37,9 +46,9 @@ int StatusNumber(const char* text) {
 
 } // namespace
 
-int ReadStatus(FILE* head) {
+int ReadStatus(const std::string& head) {
     std::string line;
-    if (!ReadTextLine(head, line))
+    if (!HeadLines(head).Next(line))
         return 0;
     if (line.size() > kMaxStatusLine)
         line.resize(kMaxStatusLine);
@@ -54,9 +63,12 @@ int ReadStatus(FILE* head) {
     return StatusNumber(status);
 }
 
-bool FindLocation(FILE* head, std::string& target) {
+bool FindLocation(const std::string& head, std::string& target) {
+    HeadLines lines(head);
     std::string line;
-    while (ReadTextLine(head, line)) {
+    if (!lines.Next(line))
+        return false; // the status line
+    while (lines.Next(line)) {
         std::vector<char> text(line.begin(), line.end());
         text.push_back('\0');
         std::vector<char> value(text.size());

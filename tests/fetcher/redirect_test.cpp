@@ -9,6 +9,12 @@ namespace {
 
 const std::string kDocument = "HTTP/1.0 200 OK\r\n\r\nthe document";
 
+std::string Filled(std::string text, const std::string& mark, int port) {
+    for (size_t at; (at = text.find(mark)) != std::string::npos;)
+        text.replace(at, mark.size(), std::to_string(port));
+    return text;
+}
+
 TEST(Redirects, FollowsTheLocationOfA301Or302) {
     const struct {
         const char* name;
@@ -44,10 +50,7 @@ TEST(Redirects, FollowsTheLocationOfA301Or302) {
         ScriptedPeer peer({{{c.answer}}, {{kDocument}}});
         TempDir dir;
         FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
-        std::string written = c.written;
-        size_t at = written.find("@PORT@");
-        if (at != std::string::npos)
-            written.replace(at, 6, std::to_string(peer.Port()));
+        std::string written = Filled(c.written, "@PORT@", peer.Port());
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "Redirected to: " + written);
         EXPECT_EQ(ReadWholeFile(dir.File("doc.txt")), "the document");
@@ -73,37 +76,54 @@ TEST(Redirects, AReferenceToAnotherServerIsFetchedFromThatServer) {
 }
 
 // The user's password goes only to the host and port of the URL given; a
-// redirect elsewhere is followed without it.
+// redirect elsewhere is followed without it, and only the server it names
+// is asked, for the host and port it names.
 TEST(Redirects, CredentialsGoOnlyToTheServerOfTheUrlGiven) {
     const std::string kAuthorization = "Authorization: Basic dXNlcjpzZWNyZXQ=\r\n";
     // @PORT@ is the redirecting peer's own port, @OTHER@ the other peer's.
     const struct {
         const char* name;
         std::string target;
-        bool toOther; // the second request goes to the other peer
-        bool sent;    // with the credentials
+        bool toOther;     // the second request goes to the other peer
+        std::string host; // its Host header
+        bool sent;        // with the credentials
     } cases[] = {
-        {"same server", "/next", false, true},
-        {"same server named in full", "http://127.0.0.1:@PORT@/next", false, true},
-        {"another host name, same port", "http://localhost:@PORT@/next", false, false},
-        {"same host, another port", "http://127.0.0.1:@OTHER@/next", true, false},
-        {"another host by authority", "//localhost:@OTHER@/next", true, false},
+        {"same server", "/next", false, "127.0.0.1:@PORT@", true},
+        {"same server named in full",
+         "http://127.0.0.1:@PORT@/next",
+         false,
+         "127.0.0.1:@PORT@",
+         true},
+        {"another host name, same port",
+         "http://localhost:@PORT@/next",
+         false,
+         "localhost:@PORT@",
+         false},
+        {"same host, another port",
+         "http://127.0.0.1:@OTHER@/next",
+         true,
+         "127.0.0.1:@OTHER@",
+         false},
+        {"another host by authority", "//localhost:@OTHER@/next", true, "localhost:@OTHER@", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedPeer other({{{kDocument}}});
-        std::string target = c.target;
-        size_t at = target.find("@OTHER@");
-        if (at != std::string::npos)
-            target.replace(at, 7, std::to_string(other.Port()));
-        ScriptedPeer first(
-            {{{"HTTP/1.0 302 Found\r\nLocation: " + target + "\r\n\r\n"}}, {{kDocument}}});
+        ScriptedPeer first({{{"HTTP/1.0 302 Found\r\nLocation: " +
+                              Filled(c.target, "@OTHER@", other.Port()) + "\r\n\r\n"}},
+                            {{kDocument}}});
         TempDir dir;
         FendleRun run =
             RunFendle(dir.Path(), {LocalUrl(first.Port(), "/doc.txt"), "-a", "user", "secret"});
         EXPECT_EQ(run.status, 0) << run.out;
         std::string followed = c.toOther ? other.Request(0) : first.Request(1);
-        ASSERT_FALSE(followed.empty());
+        EXPECT_EQ(c.toOther ? first.Request(1) : other.Request(0), "")
+            << "the wrong server was asked";
+        EXPECT_EQ(followed.substr(0, 18), "GET /next HTTP/1.0");
+        std::string host =
+            "\r\nHost: " + Filled(Filled(c.host, "@PORT@", first.Port()), "@OTHER@", other.Port()) +
+            "\r\n";
+        EXPECT_NE(followed.find(host), std::string::npos) << followed;
         EXPECT_NE(first.Request(0).find(kAuthorization), std::string::npos);
         EXPECT_EQ(followed.find(kAuthorization) != std::string::npos, c.sent) << followed;
     }
@@ -112,6 +132,7 @@ TEST(Redirects, CredentialsGoOnlyToTheServerOfTheUrlGiven) {
 TEST(Redirects, AnAnswerThatIsNotFollowedEndsInItsCode) {
     const std::string notHandled =
         "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n";
+    const std::string badHost = "HTTP Connection Error: 207, 0, Error, bad host in URL.";
     const struct {
         std::string answer;
         int status;
@@ -122,6 +143,12 @@ TEST(Redirects, AnAnswerThatIsNotFollowedEndsInItsCode) {
          "HTTP Connection Error: 209, 209, ERROR : HTTP Header syntax\n"},
         {"HTTP/1.0 303 See Other\r\nLocation: /x\r\n\r\n", 210, notHandled},
         {"HTTP/1.0 307 Temporary Redirect\r\nLocation: /x\r\n\r\n", 210, notHandled},
+        // A reference with an empty authority names no host; a second colon
+        // is no part of the field's syntax but of its value.
+        {"HTTP/1.0 302 Found\r\nLocation: ///doc.txt\r\n\r\n",
+         207,
+         "Redirected to: ///doc.txt" + badHost},
+        {"HTTP/1.0 302 Found\r\nLocation:: /x\r\n\r\n", 207, "Redirected to: : /x" + badHost},
     };
     for (const auto& c : cases) {
         ScriptedPeer peer({{{c.answer}}, {{kDocument}}});
