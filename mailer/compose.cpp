@@ -74,15 +74,15 @@ bool HasEntries(const char* const* list) {
 bool WriteHeaders(FILE* file, const MailSendData* data) {
     bool ok =
         WriteLine(file,
-                  data->FromExt != nullptr ? FromHeader(data->FromExt)
+                  data->FromExt != nullptr ? AddressHeader("From", data->FromExt)
                                            : FoldHeaderText(std::string("From: ") + data->From)) &&
         WriteHeader(file, "From-Addr", data->From) && WriteLine(file, SubjectHeader(data->Subject));
     if (ok && data->ReplyTo != nullptr)
-        ok = WriteHeader(file, "Reply-To", data->ReplyTo);
+        ok = WriteLine(file, AddressHeader("Reply-To", data->ReplyTo));
     if (ok && data->ErrorsTo != nullptr)
-        ok = WriteHeader(file, "Errors-To", data->ErrorsTo);
+        ok = WriteLine(file, AddressHeader("Errors-To", data->ErrorsTo));
     if (ok && data->Sender != nullptr)
-        ok = WriteHeader(file, "Sender", data->Sender);
+        ok = WriteLine(file, AddressHeader("Sender", data->Sender));
     ok = ok && WriteAddressList(file, "To", data->To);
     for (size_t i = 0; ok && data->Tags != nullptr && data->Tags[i] != nullptr; ++i)
         ok = WriteLine(file, TagHeader(data->Tags[i]));

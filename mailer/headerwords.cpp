@@ -86,17 +86,17 @@ std::string TagHeader(const std::string& tag) {
     return WordsHeader(tag.substr(0, colon), value, "");
 }
 
-std::string FromHeader(const std::string& text) {
+std::string AddressHeader(const std::string& name, const std::string& text) {
     std::string display, address;
     bool angle = SplitFromText(text, &display, &address);
     if (!angle)
-        return UnstructuredHeader("From", text, true);
-    std::string plain = FoldHeaderText("From: " + text);
+        return UnstructuredHeader(name, text, true);
+    std::string plain = FoldHeaderText(name + ": " + text);
     if (!NeedsWords(display, true) && FitsHeaderLines(plain))
         return plain;
     if (display.empty())
-        return "From: <" + address + ">";
-    return WordsHeader("From", Unquoted(display), "<" + address + ">");
+        return name + ": <" + address + ">";
+    return WordsHeader(name, Unquoted(display), "<" + address + ">");
 }
 
 bool IsValidFromText(const std::string& text) {
@@ -105,6 +105,15 @@ bool IsValidFromText(const std::string& text) {
             return false;
     std::string display, address;
     if (SplitFromText(text, &display, &address))
-        return IsValidPath(address);
+        return IsValidMailbox(address);
     return text.find_first_of("<>") == std::string::npos;
+}
+
+bool IsValidAddressText(const std::string& name, const std::string& text) {
+    std::string display, address;
+    if (!IsValidFromText(text))
+        return false;
+    if (SplitFromText(text, &display, &address))
+        return true;
+    return !NeedsWords(text, true) && FitsHeaderLines(FoldHeaderText(name + ": " + text));
 }

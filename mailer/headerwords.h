@@ -12,10 +12,13 @@ std::string UnstructuredHeader(const std::string& name, const std::string& value
 std::string SubjectHeader(const char* subject);
 // A tag "Name: value" as given, or its value as encoded words.
 std::string TagHeader(const std::string& tag);
-// "From: ..." of an extended From text "Display <address>" (or an address
+// "Name: ..." of an address header's text "Display <address>" (or addresses
 // alone): a display name that needs it as encoded words, the address as given.
-std::string FromHeader(const std::string& text);
+std::string AddressHeader(const std::string& name, const std::string& text);
 // The extended From text has no control characters (a display name with a
 // line break reads back as no name at all) and a valid address with nothing
 // after it, or no brackets and goes out whole.
 bool IsValidFromText(const std::string& text);
+// Reply-To, Errors-To and Sender as the From text, but a text without a
+// bracketed address goes out as given: printable ASCII that folds into lines.
+bool IsValidAddressText(const std::string& name, const std::string& text);

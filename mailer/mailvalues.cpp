@@ -44,15 +44,6 @@ int CheckList(const char* const* list, const char* what) {
     return 0;
 }
 
-// Reply-To, Errors-To and Sender go out as given: no line breaks, and a
-// form that folds into lines the limit allows.
-bool IsPlainHeaderValue(const char* name, const char* value) {
-    if (HasControl(value))
-        return false;
-    std::string folded = FoldHeaderText(std::string(name) + ": " + value);
-    return FitsHeaderLines(folded);
-}
-
 int CheckSenderHeaders(const MailSendData* data) {
     const struct {
         const char* name;
@@ -60,7 +51,7 @@ int CheckSenderHeaders(const MailSendData* data) {
     } headers[] = {
         {"Reply-To", data->ReplyTo}, {"Errors-To", data->ErrorsTo}, {"Sender", data->Sender}};
     for (const auto& h : headers)
-        if (h.value != nullptr && !IsPlainHeaderValue(h.name, h.value))
+        if (h.value != nullptr && !IsValidAddressText(h.name, h.value))
             return Refuse(kMailNoFrom, h.name, h.value);
     if (data->FromExt != nullptr && !IsValidFromText(data->FromExt))
         return Refuse(kMailNoFrom, "From", data->FromExt);
@@ -78,15 +69,6 @@ int CheckTags(const char* const* tags) {
 
 } // namespace
 
-bool IsValidPath(const std::string& address) {
-    if (address.size() > kMailPathLimit)
-        return false;
-    for (unsigned char c : address)
-        if (c < 0x20 || c > 0x7E || c == '<' || c == '>')
-            return false;
-    return true;
-}
-
 bool IsFieldName(const std::string& name) {
     for (unsigned char c : name)
         if (c < 0x21 || c > 0x7E || c == ':')
@@ -97,7 +79,7 @@ bool IsFieldName(const std::string& name) {
 int CheckMailValues(const MailSendData* data, const char* helo) {
     if (HasControl(helo))
         return Refuse(kMailUnknownSwitch, "HELO domain", helo);
-    if (!IsValidPath(data->From))
+    if (!IsValidReversePath(data->From))
         return Refuse(kMailNoFrom, "From address", data->From);
     int result = CheckList(data->To, "To address");
     if (result == 0)

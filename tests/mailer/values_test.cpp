@@ -2,6 +2,7 @@
 // anything is connected: the listening peer must see no connection at all.
 #include "corvixrun.h"
 #include "loopback.h"
+#include "scriptedserver.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,22 @@ TEST(Values, RefusedBeforeConnecting) {
         {V{"-t", "no colon here"}, 312, "Invalid tag: no colon here"},
         {V{"-t", ": no name"}, 312, ""},
         {V{"-t", "Bad Name: blank in the name"}, 312, ""},
+        // What RFC 5321 does not allow in a path.
+        {V{"-r", "a b@example.test"}, 310, "Invalid To address: a b@example.test"},
+        {V{"-r", "a,b@example.test"}, 310, ""},
+        {V{"-r", ""}, 310, "Invalid To address: "},
+        {V{"-r", "@example.test"}, 310, ""},
+        {V{"-r", "a@"}, 310, ""},
+        {V{"-r", "a@b@example.test"}, 310, ""},
+        {V{"-r", "a..b@example.test"}, 310, ""},
+        {V{"-r", ".a@example.test"}, 310, ""},
+        {V{"-r", "a@-x.test"}, 310, ""},
+        {V{"-r", "a@x..test"}, 310, ""},
+        {V{"-r", "\"a\"b\"@x.test"}, 310, ""},
+        {V{"-c", "a(note)@x.test"}, 310, ""},
+        {V{"-f", "a b@example.test"}, 309, ""},
+        {V{"-f", "postmaster"}, 309, ""},
+        {V{"-F", "Name <a b@x.test>"}, 309, ""},
     };
     TempDir dir;
     std::string body = dir.Write("body.txt", "hi\n");
@@ -64,6 +81,32 @@ TEST(Values, RefusedBeforeConnecting) {
         }
         EXPECT_FALSE(SomeoneConnected(listener));
         ::close(listener);
+    }
+}
+
+// Paths RFC 5321 allows go out as they were given.
+TEST(Values, PathsThatRfc5321AllowsGoOutAsGiven) {
+    const std::string longest = std::string(247, 'l') + "@x.test"; // 256 with its brackets
+    const struct {
+        const char* flag;
+        std::string value;
+        std::string line;
+    } cases[] = {
+        {"-r", "\"a b\\\" c\"@example.test", "RCPT TO:<\"a b\\\" c\"@example.test>"},
+        {"-r", "Postmaster", "RCPT TO:<Postmaster>"},
+        {"-r", "user+tag@[127.0.0.1]", "RCPT TO:<user+tag@[127.0.0.1]>"},
+        {"-c", "O'Brien.x-y@sub-1.example.test", "RCPT TO:<O'Brien.x-y@sub-1.example.test>"},
+        {"-r", longest, "RCPT TO:<" + longest + ">"},
+        {"-f", "", "MAIL FROM:<>"},
+    };
+    TempDir dir;
+    std::string body = dir.Write("body.txt", "hi\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        ScriptedServer server{Script{}};
+        CorvixResult r = RunCorvix(MailArgs(body, server.Port(), {c.flag, c.value}));
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_TRUE(server.SawLine(c.line));
     }
 }
 
