@@ -8,12 +8,12 @@
 // end; a request made for it names a host of at most 64 characters, a TCP
 // port and a path without control characters.
 //
-// A built head (first byte odd): the status is that of its status line, as
-// the model reads it; its Location line, whatever the case of the name and
-// the blanks and tabs around the colon and the value, asks for the server
-// the reference names: "http://host[:port]/path" and "//host[:port]/path"
-// that host, "/path" the server that answered, port included; a bare
-// "word/path" is read as a host name (the fetcher's own reading). An empty
+// A built head (first byte odd; each statement of the builder takes at most
+// one choice off the input, so every build reads an input alike): the status is that of its status
+// line, as the model reads it; its Location line, whatever the case of the name and the blanks and
+// tabs around the colon and the value, asks for the server the reference names:
+// "http://host[:port]/path" and "//host[:port]/path" that host, "/path" the server that answered,
+// port included; a bare "word/path" is read as a host name (the fetcher's own reading). An empty
 // port, port 0 or one beyond 65535, an empty host, another scheme, an empty
 // value or a control character inside it are refused.
 
@@ -86,10 +86,15 @@ std::string Target(InputTaker& in, Expected& expected) {
     std::string path = PathText(in);
     expected.path = path;
     switch (in.Byte() % 7) {
-    case 0:
-        return Pick(kSchemes, in) + Authority(in, expected) + "/" + path;
-    case 1:
-        return "//" + Authority(in, expected) + (path.empty() && in.Byte() & 1 ? "" : "/" + path);
+    case 0: {
+        std::string scheme = Pick(kSchemes, in);
+        return scheme + Authority(in, expected) + "/" + path;
+    }
+    case 1: {
+        std::string authority = Authority(in, expected);
+        bool slash = !path.empty() || (in.Byte() & 1) != 0;
+        return "//" + authority + (slash ? "/" + path : "");
+    }
     case 2:
         expected.host = kAnsweredHost;
         return "/" + path;
@@ -125,14 +130,18 @@ std::string BuildHead(InputTaker& in, Expected& expected, int& answeredPort) {
                                           "Locations: /wrong\r\n",
                                           "Server: x\r\n",
                                           "Content-Length: 0\r\n"};
-    answeredPort = 1 + (in.Byte() * 256 + in.Byte()) % 65535;
+    answeredPort = in.Byte() * 256;
+    answeredPort = 1 + (answeredPort + in.Byte()) % 65535;
     std::string head = StatusLine(in, expected.status);
     for (int others = in.Byte() % 3; others > 0; --others)
         head += Pick(kOthers, in);
     std::string target = Target(in, expected);
     if (expected.host == kAnsweredHost)
         expected.port = answeredPort;
-    head += Pick(kNames, in) + OwsText(in) + ":" + OwsText(in) + target + OwsText(in) + "\r\n";
+    head += Pick(kNames, in);
+    head += OwsText(in) + ":";
+    head += OwsText(in) + target;
+    head += OwsText(in) + "\r\n";
     return head + "Location: /second\r\n\r\n";
 }
 
