@@ -3,11 +3,13 @@
 #include "platform/vcl/qtbridge.h"
 
 void KeptBytes::Set(const String& value) {
-    kept = !SurvivesWidgets(value);
-    bytes = kept ? value : String();
-    shown = kept ? S(Q(value)) : String();
+    kept = true;
+    bytes = value;
+    shown = S(Q(value));
 }
 
-String KeptBytes::Of(const String& text) const {
-    return kept && text == shown ? bytes : text;
+void KeptBytes::Forget() {
+    kept = false;
+    bytes.clear();
+    shown.clear();
 }

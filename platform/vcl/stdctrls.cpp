@@ -127,11 +127,20 @@ class ComboItems : public TStrings {
         combo->setItemText(i, Q(s));
         combo->setItemData(i, EntryBytes(s));
     }
+    // The entry chosen stays chosen and the text shown stays: Qt would choose
+    // the first entry added to an empty list, showing its text, and say the
+    // choice moved on an insert before it.
     void Insert(int i, const String& s) override {
         CheckIndex(i, Count() + 1);
         int current = combo->currentIndex();
+        QString text = combo->currentText();
+        QSignalBlocker quiet(combo);
         combo->insertItem(i, Q(s), EntryBytes(s));
-        combo->setCurrentIndex(current < 0 ? -1 : current + (i <= current ? 1 : 0));
+        int chosen = current < 0 ? -1 : current + (i <= current ? 1 : 0);
+        if (combo->currentIndex() != chosen)
+            combo->setCurrentIndex(chosen);
+        if (combo->isEditable() && combo->currentText() != text)
+            combo->setEditText(text);
     }
     void Delete(int i) override {
         CheckIndex(i, Count());
@@ -691,9 +700,8 @@ void TComboBox::SetItemIndex(int value) {
 // The bytes set in code, else those of the entry shown, else the text typed.
 String TComboBox::Caption() const {
     String shown = S(combo->currentText());
-    String set = kept.Of(shown);
-    if (set != shown)
-        return set;
+    if (kept.Shows(shown))
+        return kept.Of(shown);
     int current = combo->currentIndex();
     if (current >= 0 && combo->currentText() == combo->itemText(current))
         return items->Strings(current);

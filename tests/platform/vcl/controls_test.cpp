@@ -450,6 +450,36 @@ TEST(StoredBytes, EditsListsAndCombosGiveBackTheBytesTheyWereGiven) {
     EXPECT_EQ(edit->Text(), "M\xFCller") << "the same text shown, set as other bytes";
 }
 
+// An editable combo box keeps the bytes of a text set in code: also where the
+// chosen entry shows alike but holds other bytes, and while entries are added.
+TEST(StoredBytes, ComboBoxKeepsTheTextSetInCode) {
+    TForm form(nullptr);
+    auto* combo = new TComboBox(&form);
+    combo->SetParent(&form);
+    struct Case {
+        const char* entry;
+        const char* text; // set in code
+    } cases[] = {
+        {"M\xFCller", "M\xC3\xBCller"},
+        {"M\xC3\xBCller", "M\xFCller"},
+        {"\xC4rger \x80", "\xC3\x84rger \xE2\x82\xAC"},
+        {"Monday", "Tuesday"},
+    };
+    for (const Case& c : cases) {
+        combo->Items()->Clear();
+        combo->SetText(c.text);
+        combo->Items()->Add(c.entry);
+        EXPECT_EQ(combo->Text(), c.text) << "the first entry added";
+        combo->SetItemIndex(0);
+        EXPECT_EQ(combo->Text(), c.entry);
+        combo->SetText(c.text);
+        EXPECT_EQ(combo->Text(), c.text) << "set over the entry chosen";
+        combo->Items()->Insert(0, "first");
+        EXPECT_EQ(combo->ItemIndex(), 1);
+        EXPECT_EQ(combo->Text(), c.text) << "an entry inserted before the chosen one";
+    }
+}
+
 // A maximum length counts the bytes the text is stored in: a paste or typing
 // past it is cut where it was inserted, a whole character at a time.
 TEST(StoredBytes, MaxLengthCountsStoredBytes) {
