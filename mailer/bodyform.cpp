@@ -22,10 +22,13 @@ struct EscapeTable {
 
 const EscapeTable kEscapes;
 
-uint64_t CountEscapes(std::string_view piece) {
+// Of the file's text, the characters quoted-printable writes as =XX.
+uint64_t CountEscapes(int fd) {
     uint64_t count = 0;
-    for (unsigned char c : piece)
-        count += kEscapes.escapes[c];
+    TextBlocks text(fd);
+    for (std::string_view piece; !(piece = text.Next()).empty();)
+        for (unsigned char c : piece)
+            count += kEscapes.escapes[c];
     return count;
 }
 
@@ -42,9 +45,12 @@ class LineScan {
         while (at < end) {
             const char* feed = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
             size_t run = size_t((feed != nullptr ? feed : end) - at);
+            // Only a line that begins with a hyphen can hold a delimiter.
+            if (length_ == 0 && run > 0)
+                candidate_ = *at == '-';
             length_ += run;
             shape_->LongLine = shape_->LongLine || length_ > kBodyLineLimit;
-            if (head_.size() < wanted)
+            if (candidate_ && head_.size() < wanted)
                 head_.append(at, std::min(run, wanted - head_.size()));
             at += run;
             if (feed != nullptr) {
@@ -54,9 +60,11 @@ class LineScan {
         }
     }
     void EndLine() {
-        MarkTaken();
+        if (candidate_)
+            MarkTaken();
         head_.clear();
         length_ = 0;
+        candidate_ = false;
     }
 
   private:
@@ -83,10 +91,11 @@ class LineScan {
     BodyShape* shape_;
     std::string head_;
     size_t length_ = 0;
+    bool candidate_ = false;
 };
 
-bool MostlyText(const BodyShape& shape) {
-    return shape.Escapes * 4 <= shape.Bytes;
+bool MostlyText(const BodyShape& shape, int fd) {
+    return CountEscapes(fd) * 4 <= shape.Bytes;
 }
 
 // Quoted-printable output never holds "=" followed by anything but two hex
@@ -111,11 +120,10 @@ BodyShape ScanBody(int fd, const std::string& boundary) {
         utf8.Feed(piece.data(), piece.size());
         lines.Feed(piece);
         shape.Bytes += piece.size();
-        shape.Escapes += CountEscapes(piece);
-        shape.LoneCr = shape.LoneCr || std::memchr(piece.data(), '\r', piece.size()) != nullptr;
         shape.Nul = shape.Nul || std::memchr(piece.data(), '\0', piece.size()) != nullptr;
     }
     lines.EndLine();
+    shape.LoneCr = text.LoneCr();
     shape.Kind = utf8.Kind();
     return shape;
 }
@@ -124,21 +132,25 @@ std::string BoundaryVariant(const std::string& boundary, size_t n) {
     return n == 0 ? boundary : boundary + "_" + std::to_string(n);
 }
 
-BodyForm ChooseBodyForm(const BodyShape& shape, const std::string& boundary, bool eightBitOk) {
+bool FitsAsItIs(const BodyShape& shape, bool eightBitOk) {
+    return !shape.LongLine && !shape.LoneCr && !shape.Nul &&
+           (shape.Kind == TextKind::kAscii || eightBitOk) && !shape.Taken.all();
+}
+
+BodyForm
+ChooseBodyForm(const BodyShape& shape, const std::string& boundary, bool eightBitOk, int fd) {
     BodyForm form;
-    bool asItIs = !shape.LongLine && !shape.LoneCr && !shape.Nul &&
-                  (shape.Kind == TextKind::kAscii || eightBitOk);
-    if (asItIs) {
-        for (size_t n = 0; n < kBoundaryVariants; ++n)
-            if (!shape.Taken.test(n)) {
-                form.Encoding = shape.Kind == TextKind::kAscii ? TransferEncoding::k7bit
-                                                               : TransferEncoding::k8bit;
-                form.Boundary = BoundaryVariant(boundary, n);
-                return form;
-            }
+    if (FitsAsItIs(shape, eightBitOk)) {
+        size_t n = 0;
+        while (shape.Taken.test(n))
+            ++n;
+        form.Encoding =
+            shape.Kind == TextKind::kAscii ? TransferEncoding::k7bit : TransferEncoding::k8bit;
+        form.Boundary = BoundaryVariant(boundary, n);
+        return form;
     }
     form.Boundary = boundary;
-    form.Encoding = MostlyText(shape) && SafeFromQuotedPrintable(boundary)
+    form.Encoding = SafeFromQuotedPrintable(boundary) && MostlyText(shape, fd)
                         ? TransferEncoding::kQuotedPrintable
                         : TransferEncoding::kBase64;
     return form;

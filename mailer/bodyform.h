@@ -21,8 +21,7 @@ struct BodyShape {
     bool LongLine = false; // a line over kBodyLineLimit characters
     bool LoneCr = false;   // a carriage return not before a line feed
     bool Nul = false;
-    uint64_t Bytes = 0;   // characters as read in text mode
-    uint64_t Escapes = 0; // of them, those quoted-printable writes as =XX
+    uint64_t Bytes = 0; // characters as read in text mode
     // Variant n of the boundary begins some line of the body.
     std::bitset<kBoundaryVariants> Taken;
 };
@@ -36,5 +35,10 @@ struct BodyForm {
 BodyShape ScanBody(int fd, const std::string& boundary);
 // Variant 0 is the boundary itself, variant n the boundary and "_n".
 std::string BoundaryVariant(const std::string& boundary, size_t n);
-BodyForm ChooseBodyForm(const BodyShape& shape, const std::string& boundary, bool eightBitOk);
+// Whether the body can go as it is (8-bit data only with eightBitOk).
+bool FitsAsItIs(const BodyShape& shape, bool eightBitOk);
+// The form of the body in the open file `fd`, which is read again only to
+// choose an encoding when it cannot go as it is.
+BodyForm
+ChooseBodyForm(const BodyShape& shape, const std::string& boundary, bool eightBitOk, int fd);
 const char* EncodingName(TransferEncoding encoding);

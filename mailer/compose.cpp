@@ -7,23 +7,26 @@
 #include "mailer/mailerror.h"
 #include "mailer/textfile.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
 const char* const kMailBoundary = "----=_NextPart_000_00BF_01BF610E.1038FD70";
 
-std::string SpoolFolder() {
+namespace {
+
+// The user's temporary folder: TMPDIR, else /tmp.
+std::string TempFolder() {
     const char* folder = std::getenv("TMPDIR");
     return folder == nullptr || *folder == '\0' ? "/tmp" : folder;
 }
 
+} // namespace
+
 void MakeTempFileName(char* path) {
     path[0] = '\0';
-    std::string name = SpoolFolder();
+    std::string name = TempFolder();
     if (name.back() != '/')
         name += '/';
     name += "crvxXXXXXX";
@@ -36,20 +39,6 @@ void MakeTempFileName(char* path) {
         return;
     }
     ::close(fd);
-}
-
-int OpenSpoolFile() {
-    int fd = ::open(SpoolFolder().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
-        return fd;
-    // A file system without unnamed files: the name goes at once.
-    char path[kTempPathSize];
-    MakeTempFileName(path);
-    if (path[0] == '\0')
-        return -1;
-    fd = ::open(path, O_RDWR | O_CLOEXEC);
-    ::unlink(path);
-    return fd;
 }
 
 namespace {
@@ -124,46 +113,41 @@ bool WriteContentEnd(FILE* file, const MailSendData* data, const std::string& bo
     return WriteText(file, "\n--") && WriteText(file, boundary.c_str()) && WriteText(file, "--\n");
 }
 
-// The body's form is chosen from its whole text before a line of it is written.
-bool WriteContent(
-    FILE* file, const MailSendData* data, int body, bool eightBitOk, MessageForm* out) {
-    BodyShape shape = ScanBody(body, data->Boundary);
-    BodyForm form = ChooseBodyForm(shape, data->Boundary, eightBitOk);
-    if (out != nullptr)
-        out->EightBit = form.Encoding == TransferEncoding::k8bit;
-    return WriteContentStart(file, data, shape.Kind, form) &&
-           WriteBody(file, body, form.Encoding) && WriteContentEnd(file, data, form.Boundary);
-}
-
 } // namespace
 
-int ComposeInto(
-    FILE* file, const char* name, const MailSendData* data, bool eightBitOk, MessageForm* form) {
+MessagePlan::~MessagePlan() {
+    if (Body >= 0)
+        ::close(Body);
+}
+
+int PlanMessage(const MailSendData* data, MessagePlan* plan) {
     // Only a regular file is a body.
-    int body = OpenRegularFile(data->BodyFile);
-    int result = 0;
-    if (!WriteHeaders(file, data))
-        result = kMailFileCreate;
-    else if (body < 0)
-        result = kMailFileOpen;
-    else if (!WriteContent(file, data, body, eightBitOk, form))
-        result = kMailFileCreate;
-    if (body >= 0)
-        ::close(body);
-    if (std::fflush(file) != 0 && result == 0)
-        result = kMailFileCreate;
-    if (result == kMailFileOpen)
+    plan->Body = OpenRegularFile(data->BodyFile);
+    if (plan->Body < 0)
         return SetMailError(kMailFileOpen, data->BodyFile);
-    if (result != 0)
-        return SetMailError(kMailFileCreate, name);
+    plan->Shape = ScanBody(plan->Body, data->Boundary);
     return 0;
+}
+
+bool WriteMessage(FILE* file,
+                  const MailSendData* data,
+                  const MessagePlan& plan,
+                  const BodyForm& form) {
+    return WriteHeaders(file, data) && WriteContentStart(file, data, plan.Shape.Kind, form) &&
+           WriteBody(file, plan.Body, form.Encoding) &&
+           WriteContentEnd(file, data, form.Boundary) && std::fflush(file) == 0;
 }
 
 int ComposeMessage(const char* path, const MailSendData* data) {
     FILE* file = std::fopen(path, "wb");
     if (file == nullptr)
         return SetMailError(kMailFileCreate, path);
-    int result = ComposeInto(file, path, data, false, nullptr);
+    MessagePlan plan;
+    int result = PlanMessage(data, &plan);
+    if (result == 0 &&
+        !WriteMessage(
+            file, data, plan, ChooseBodyForm(plan.Shape, data->Boundary, false, plan.Body)))
+        result = SetMailError(kMailFileCreate, path);
     if (std::fclose(file) != 0 && result == 0)
         result = SetMailError(kMailFileCreate, path);
     return result;

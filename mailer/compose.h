@@ -1,32 +1,41 @@
 #pragma once
-// The message text: headers, body and base64 attachment parts, written into a
-// temporary file that the transaction sends and deletes.
+// The message text: headers, body and base64 attachment parts, written into
+// a stream (the DATA of the transaction, or a file).
 
+#include "mailer/bodyform.h"
 #include "mailer/maildata.h"
 
 #include <cstdio>
 #include <ctime>
-#include <string>
 
 constexpr int kTempPathSize = 260;
 
 // A new, empty, owner-only file "crvx..." in the user's temporary folder;
 // the buffer stays empty when none can be made.
 void MakeTempFileName(char* path);
-// The user's temporary folder: TMPDIR, else /tmp.
-std::string SpoolFolder();
-// A file for the message that has no name on the disk, or -1.
-int OpenSpoolFile();
-// What the transaction must declare for the message composed.
-struct MessageForm {
-    bool EightBit = false; // the body goes as 8-bit data: BODY=8BITMIME
+
+// The body, open and read once for its shape before anything is sent: its
+// form decides the greeting and what MAIL FROM declares.
+struct MessagePlan {
+    MessagePlan() = default;
+    ~MessagePlan();
+    MessagePlan(const MessagePlan&) = delete;
+    MessagePlan& operator=(const MessagePlan&) = delete;
+    int Body = -1;
+    BodyShape Shape;
 };
 
+// 0, or 305 (the body cannot be opened; info: its name).
+int PlanMessage(const MailSendData* data, MessagePlan* plan);
+// The whole message, its body in the form given; false when a write failed
+// or the body could not be read.
+bool WriteMessage(FILE* file,
+                  const MailSendData* data,
+                  const MessagePlan& plan,
+                  const BodyForm& form);
+// Into a file at path: 0, 304 (it cannot be created or written; info: the
+// path) or 305.
 int ComposeMessage(const char* path, const MailSendData* data);
-// Into an open file; `name` is the info of a failed write. 8-bit data goes
-// out as it is only with eightBitOk (the server announced 8BITMIME).
-int ComposeInto(
-    FILE* file, const char* name, const MailSendData* data, bool eightBitOk, MessageForm* form);
 // 0, or -1 (nothing written) when the attachment cannot be opened.
 int WriteAttachmentPart(const char* boundary, const char* attachment, FILE* message);
 void FormatMailDate(char* buffer, size_t size);

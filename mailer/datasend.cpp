@@ -2,12 +2,11 @@
 #include "mailer/smtpsession.h"
 #include "mailer/textblocks.h"
 
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -25,6 +24,13 @@ class Outgoing {
         text_.clear();
         return whole;
     }
+    // A large piece goes from where it is, after what was gathered before it.
+    bool Send(const char* piece, size_t length) {
+        if (!text_.empty() && !Flush())
+            return false;
+        return NetSend(socket_, piece, length, 0, SmtpTimeout) == long(length);
+    }
+    static constexpr size_t kDirect = 1 << 15;
 
   private:
     static constexpr size_t kBlock = 1 << 18;
@@ -72,37 +78,44 @@ class DataLines {
     bool atLineStart_ = true;
 };
 
-// The message file holds CR LF line ends only, as the composer writes them:
-// its blocks go out as they are, but for a period put before each period
-// that begins a line. A base64 part holds no period at all.
-class SpoolBlocks {
+// The message as the composer writes it holds CR LF line ends only: its
+// pieces go out as they are, but for a period put before each period that
+// begins a line. A base64 part holds no period at all.
+class DotStuffed {
   public:
-    explicit SpoolBlocks(BufferedSocket* connection) : out_(connection), text_(out_.Text()) {}
-    bool Feed(const char* block, size_t length) {
-        const char* at = block;
-        const char* end = block + length;
-        for (const char* dot = at; (dot = Next(dot, end, block)) != nullptr; ++dot) {
+    explicit DotStuffed(BufferedSocket* connection) : out_(connection), text_(out_.Text()) {}
+    bool Write(const char* piece, size_t length) {
+        if (failed_ || length == 0)
+            return !failed_;
+        const char* at = piece;
+        const char* end = piece + length;
+        const char* dot = Next(at, end, piece);
+        bool direct = dot == nullptr && length >= Outgoing::kDirect;
+        for (; dot != nullptr; dot = Next(dot + 1, end, piece)) {
             text_.append(at, size_t(dot - at));
             text_ += '.';
             at = dot;
         }
-        text_.append(at, size_t(end - at));
-        atLineStart_ = block[length - 1] == '\n';
-        return out_.Spill();
+        if (!direct)
+            text_.append(at, size_t(end - at));
+        atLineStart_ = piece[length - 1] == '\n';
+        failed_ = direct ? !out_.Send(piece, length) : !out_.Spill();
+        return !failed_;
     }
     bool Finish() {
         text_ += atLineStart_ ? ".\r\n" : "\r\n.\r\n";
-        return out_.Flush();
+        return !failed_ && out_.Flush();
     }
+    bool Failed() const { return failed_; }
 
   private:
     // The next period from `from` that begins a line, or null.
-    const char* Next(const char* from, const char* end, const char* block) const {
+    const char* Next(const char* from, const char* end, const char* piece) const {
         while (from < end) {
             const char* dot = static_cast<const char*>(std::memchr(from, '.', size_t(end - from)));
             if (dot == nullptr)
                 return nullptr;
-            if (dot == block ? atLineStart_ : dot[-1] == '\n')
+            if (dot == piece ? atLineStart_ : dot[-1] == '\n')
                 return dot;
             from = dot + 1;
         }
@@ -112,26 +125,33 @@ class SpoolBlocks {
     Outgoing out_;
     std::string& text_;
     bool atLineStart_ = true;
+    bool failed_ = false;
 };
+
+ssize_t WriteToData(void* stream, const char* piece, size_t length) {
+    return static_cast<DotStuffed*>(stream)->Write(piece, length) ? ssize_t(length) : -1;
+}
 
 } // namespace
 
-int SendSpoolAsData(int fd, BufferedSocket* connection) {
-    SpoolBlocks blocks(connection);
-    std::vector<char> block(1 << 18);
-    for (off_t offset = 0;;) {
-        ssize_t got = ::pread(fd, block.data(), block.size(), offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return SetMailError(kMailFileOpen, "");
-        if (got == 0)
-            break;
-        offset += got;
-        if (!blocks.Feed(block.data(), size_t(got)))
-            return SetMailError(kMailSocketTimeout, nullptr);
-    }
-    if (!blocks.Finish())
+int SendMessageAsData(BufferedSocket* connection,
+                      const MailSendData* data,
+                      const MessagePlan& plan,
+                      const BodyForm& form) {
+    DotStuffed stream(connection);
+    // The composer writes into a stream whose writes go straight to the data.
+    FILE* file =
+        ::fopencookie(&stream, "w", cookie_io_functions_t{nullptr, WriteToData, nullptr, nullptr});
+    if (file == nullptr)
+        return SetMailError(kMailNoMemory, nullptr);
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    bool written = WriteMessage(file, data, plan, form);
+    std::fclose(file);
+    if (stream.Failed())
+        return SetMailError(kMailSocketTimeout, nullptr);
+    if (!written)
+        return SetMailError(kMailFileOpen, data->BodyFile);
+    if (!stream.Finish())
         return SetMailError(kMailSocketTimeout, nullptr);
     return 0;
 }

@@ -1,9 +1,7 @@
 #include "mailer/mailcharset.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 
 // Strict UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing past
 // U+10FFFF, so that a text called UTF-8 here decodes as UTF-8 everywhere.
@@ -79,20 +77,6 @@ TextKind KindOfText(const char* text, size_t length) {
     Utf8Scan scan;
     scan.Feed(text, length);
     return scan.Kind();
-}
-
-bool HasEightBitData(int fd) {
-    unsigned char block[65536];
-    for (off_t offset = 0;;) {
-        ssize_t got = ::pread(fd, block, sizeof block, offset);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        if (AsciiRun(block, size_t(got)) < size_t(got))
-            return true;
-        offset += got;
-    }
 }
 
 const char* CharsetOf(TextKind kind) {

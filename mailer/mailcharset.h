@@ -23,8 +23,5 @@ class Utf8Scan {
 };
 
 TextKind KindOfText(const char* text, size_t length);
-// Whether the open file holds a byte beyond ASCII, read from its start
-// without moving its offset.
-bool HasEightBitData(int fd);
 // The label a text of this kind is declared with in a MIME part.
 const char* CharsetOf(TextKind kind);

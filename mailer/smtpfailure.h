@@ -4,3 +4,6 @@
 // Sends QUIT and closes after a failed step, whose code and info text then
 // stay the last error whatever QUIT brings. Returns that code.
 int SmtpQuitAfterFailure(BufferedSocket* connection, int failure);
+// Closes inside the data, without its end or QUIT, so that the server drops
+// the unfinished message; the failure's code stays the last error.
+int SmtpCloseInData(BufferedSocket* connection, int failure);

@@ -1,11 +1,9 @@
 #include "mailer/smtpsession.h"
 
-#include "mailer/mailcharset.h"
 #include "mailer/mailerror.h"
 #include "mailer/mailvalues.h"
 #include "mailer/smtpauth.h"
 #include "mailer/smtpfailure.h"
-#include "mailer/textfile.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -13,7 +11,6 @@
 #include <netinet/in.h>
 #include <string>
 #include <strings.h>
-#include <unistd.h>
 
 uint64_t SmtpCloseDrainMs = kNetCloseDrainMs;
 
@@ -44,6 +41,12 @@ int SmtpQuitAfterFailure(BufferedSocket* connection, int failure) {
     else
         SmtpQuit(connection, false);
     return SetMailError(failure, hadInfo ? info.c_str() : nullptr);
+}
+
+int SmtpCloseInData(BufferedSocket* connection, int failure) {
+    BufferedSocketPtr owned(connection,
+                            BufferedSocketCloser{std::min(SmtpCloseDrainMs, kDrainAfterTimeoutMs)});
+    return failure;
 }
 
 int SmtpQuit(BufferedSocket* connection, bool skipQuit) {
@@ -88,15 +91,6 @@ BufferedSocket* OpenConnection(const char* server, int port) {
 
 namespace {
 
-bool BodyHasEightBitData(const char* path) {
-    int fd = OpenRegularFile(path);
-    if (fd < 0)
-        return false;
-    bool eightBit = HasEightBitData(fd);
-    ::close(fd);
-    return eightBit;
-}
-
 // An EHLO reply line "250-8BITMIME" or "250 8BITMIME", in any case.
 bool Offers(const char* reply, const char* keyword) {
     const size_t length = std::strlen(keyword);
@@ -117,9 +111,10 @@ bool Offers(const char* reply, const char* keyword) {
 int Introduce(BufferedSocket* connection,
               const char* helo,
               const MailSendData* data,
-              SmtpOffers* offers) {
+              SmtpOffers* offers,
+              bool askEightBit) {
     char reply[kSmtpReplySize];
-    bool extended = data->AuthType != nullptr || BodyHasEightBitData(data->BodyFile);
+    bool extended = data->AuthType != nullptr || askEightBit;
     std::string hello = std::string(extended ? "EHLO " : "HELO ") + helo;
     int code = SmtpCommand(connection, hello.c_str(), reply, sizeof reply, SmtpTimeout);
     if (extended && data->AuthType == nullptr && code >= 500 && code < 600) {
@@ -135,8 +130,12 @@ int Introduce(BufferedSocket* connection,
 
 } // namespace
 
-BufferedSocket* SmtpConnect(
-    const char* server, int port, const char* helo, const MailSendData* data, SmtpOffers* offers) {
+BufferedSocket* SmtpConnect(const char* server,
+                            int port,
+                            const char* helo,
+                            const MailSendData* data,
+                            SmtpOffers* offers,
+                            bool askEightBit) {
     BufferedSocket* connection = OpenConnection(server, port);
     if (connection == nullptr)
         return nullptr;
@@ -148,7 +147,7 @@ BufferedSocket* SmtpConnect(
         SetMailError(failure, nullptr);
         return nullptr;
     }
-    failure = Introduce(connection, helo, data, offers);
+    failure = Introduce(connection, helo, data, offers, askEightBit);
     if (failure == 0)
         failure = SmtpAuthenticate(connection, data);
     if (failure != 0) {
@@ -164,13 +163,22 @@ int SmtpSendMessage(const char* server, int port, const char* helo, const MailSe
         result = CheckMailValues(data, helo);
     if (result != 0)
         return result;
+    // A body that cannot be read is reported after the introduction.
+    MessagePlan plan;
+    int planned = PlanMessage(data, &plan);
+    bool askEightBit =
+        planned == 0 && plan.Shape.Kind != TextKind::kAscii && FitsAsItIs(plan.Shape, true);
     SmtpOffers offers;
-    BufferedSocket* connection = SmtpConnect(server, port, helo, data, &offers);
+    BufferedSocket* connection = SmtpConnect(server, port, helo, data, &offers, askEightBit);
     if (connection == nullptr)
         return GetMailError();
-    result = SmtpTransaction(connection, data, offers.EightBitMime);
+    if (planned != 0)
+        return SmtpQuitAfterFailure(connection, planned);
+    bool unfinished = false;
+    result = SmtpTransaction(connection, data, plan, offers.EightBitMime, &unfinished);
     if (result != 0)
-        return SmtpQuitAfterFailure(connection, result);
+        return unfinished ? SmtpCloseInData(connection, result)
+                          : SmtpQuitAfterFailure(connection, result);
     SmtpQuit(connection, false);
     return 0;
 }

@@ -2,6 +2,7 @@
 // The client side of one SMTP delivery.
 
 #include "mailer/bufferedsocket.h"
+#include "mailer/compose.h"
 #include "mailer/maildata.h"
 
 #include <cstddef>
@@ -24,13 +25,14 @@ int SmtpSendMessage(const char* server, int port, const char* helo, const MailSe
 struct SmtpOffers {
     bool EightBitMime = false;
 };
-// Greets with EHLO when authentication is asked or the body holds 8-bit
-// data (to learn whether the server takes it), else with HELO.
+// Greets with EHLO when authentication is asked or askEightBit (to learn
+// whether the server takes 8-bit data), else with HELO.
 BufferedSocket* SmtpConnect(const char* server,
                             int port,
                             const char* helo,
                             const MailSendData* data,
-                            SmtpOffers* offers = nullptr);
+                            SmtpOffers* offers = nullptr,
+                            bool askEightBit = false);
 // The reply code, or kSmtpExchangeFailed.
 int SmtpCommand(
     BufferedSocket* connection, const char* command, char* reply, size_t size, int timeout);
@@ -42,12 +44,21 @@ bool IsReplyInRange(int code, int classBase);
 // the reply as info, or the exchange's own failure code.
 int SmtpExpect(int code, int classBase, const char* reply);
 // 8-bit data goes out as it is only with eightBitOk (announced 8BITMIME).
-int SmtpTransaction(BufferedSocket* connection, const MailSendData* data, bool eightBitOk = false);
+// unfinished tells a failure inside the data, whose end was never sent.
+int SmtpTransaction(BufferedSocket* connection,
+                    const MailSendData* data,
+                    const MessagePlan& plan,
+                    bool eightBitOk,
+                    bool* unfinished);
 // The file as read in text mode, each line ended by CR LF; in data mode
 // dot-stuffed and closed by the end-of-data line.
 int SendFileAsData(const char* path, BufferedSocket* connection, bool dataMode);
-// The message file (CR LF line ends only) dot-stuffed, then the end of data.
-int SendSpoolAsData(int fd, BufferedSocket* connection);
+// The message composed into the data, dot-stuffed, then the end of data: 0,
+// 317 (it could not be sent) or 305 (the body could not be read).
+int SendMessageAsData(BufferedSocket* connection,
+                      const MailSendData* data,
+                      const MessagePlan& plan,
+                      const BodyForm& form);
 // Takes the connection over: it is detached and closed gracefully, with or
 // without QUIT.
 int SmtpQuit(BufferedSocket* connection, bool skipQuit);

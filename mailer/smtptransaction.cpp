@@ -1,10 +1,7 @@
 #include "mailer/compose.h"
-#include "mailer/mailerror.h"
 #include "mailer/smtpsession.h"
 
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -23,51 +20,28 @@ int SendRecipients(BufferedSocket* connection, const char* const* list) {
     return 0;
 }
 
-// The message file has no name from the moment it is opened: nothing of it
-// stays on the disk, however the run ends.
-class Spool {
-  public:
-    Spool() {
-        int fd = OpenSpoolFile();
-        file_ = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
-        if (file_ == nullptr && fd >= 0)
-            ::close(fd);
-        if (file_ != nullptr)
-            std::setvbuf(file_, nullptr, _IOFBF, 1 << 18);
-    }
-    ~Spool() {
-        if (file_ != nullptr)
-            std::fclose(file_);
-    }
-    FILE* File() const { return file_; }
-
-  private:
-    FILE* file_;
-};
-
-int Compose(const Spool& spool, const MailSendData* data, bool eightBitOk, MessageForm* form) {
-    if (spool.File() == nullptr)
-        return SetMailError(kMailFileCreate, "");
-    return ComposeInto(spool.File(), SpoolFolder().c_str(), data, eightBitOk, form);
-}
-
 } // namespace
 
-int SmtpTransaction(BufferedSocket* connection, const MailSendData* data, bool eightBitOk) {
-    Spool spool;
-    MessageForm form;
-    int result = Compose(spool, data, eightBitOk, &form);
+// The message is composed while it is sent: nothing of it is ever on the disk.
+int SmtpTransaction(BufferedSocket* connection,
+                    const MailSendData* data,
+                    const MessagePlan& plan,
+                    bool eightBitOk,
+                    bool* unfinished) {
+    BodyForm form = ChooseBodyForm(plan.Shape, data->Boundary, eightBitOk, plan.Body);
     std::string from = std::string("MAIL FROM:<") + data->From + ">";
-    if (result == 0)
-        result = Exchange(connection, form.EightBit ? from + " BODY=8BITMIME" : from, 200);
+    bool eightBit = form.Encoding == TransferEncoding::k8bit;
+    int result = Exchange(connection, eightBit ? from + " BODY=8BITMIME" : from, 200);
     if (result == 0)
         result = SendRecipients(connection, data->To);
     if (result == 0)
         result = SendRecipients(connection, data->Cc);
     if (result == 0)
         result = Exchange(connection, "DATA", 300);
-    if (result == 0)
-        result = SendSpoolAsData(fileno(spool.File()), connection);
+    if (result == 0) {
+        result = SendMessageAsData(connection, data, plan, form);
+        *unfinished = result != 0;
+    }
     if (result != 0)
         return result;
     char reply[kSmtpReplySize];

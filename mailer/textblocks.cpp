@@ -41,11 +41,16 @@ std::string_view TextBlocks::Next() {
             if (!pendingCr_)
                 break;
             pendingCr_ = false;
+            loneCr_ = true;
             text_[0] = '\r';
             return std::string_view(text_, 1);
         }
         offset_ += got;
+        // A block without a carriage return is its own text.
+        if (!pendingCr_ && std::memchr(raw_, '\r', size_t(got)) == nullptr)
+            return std::string_view(raw_, size_t(got));
         size_t used = Convert(raw_, size_t(got), text_, &pendingCr_);
+        loneCr_ = loneCr_ || std::memchr(text_, '\r', used) != nullptr;
         if (used > 0)
             return std::string_view(text_, used);
     }

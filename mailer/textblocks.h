@@ -16,6 +16,8 @@ class TextBlocks {
     // read error, which `Failed` then tells).
     std::string_view Next();
     bool Failed() const { return failed_; }
+    // Whether a carriage return not before a line feed was met so far.
+    bool LoneCr() const { return loneCr_; }
 
   private:
     int fd_;
@@ -23,6 +25,7 @@ class TextBlocks {
     bool pendingCr_ = false; // a carriage return ended the last block
     bool failed_ = false;
     bool ended_ = false;
+    bool loneCr_ = false;
     char raw_[1 << 16];
     char text_[(1 << 16) + 1];
 };

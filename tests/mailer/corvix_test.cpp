@@ -102,15 +102,17 @@ TEST(Corvix, PortValues) {
     EXPECT_EQ(none.Status, 317);
 }
 
-TEST(Corvix, MessageFileCannotBeCreated) {
+// The message is composed while it is sent: no temporary folder is needed.
+TEST(Corvix, NoTemporaryFolderNeeded) {
     ScriptedServer server{Script{}};
     TempDir dir;
     CorvixOptions options;
     options.Environment["TMPDIR"] = dir.File("missing");
     CorvixResult r = RunCorvix(MailArgs(dir.Write("b", "x\n"), server.Port()), options);
-    EXPECT_EQ(r.Status, 304);
-    EXPECT_EQ(r.Err, ReportOf(304, "File create error", ""));
-    EXPECT_EQ(server.Transcript().back(), "QUIT");
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    std::vector<std::string> seen = server.Transcript();
+    EXPECT_EQ(std::vector<std::string>(seen.end() - 3, seen.end()),
+              (std::vector<std::string>{"x", ".", "QUIT"}));
 }
 
 } // namespace
