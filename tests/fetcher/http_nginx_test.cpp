@@ -1,5 +1,5 @@
 // Downloads from a real nginx: storing, replacing, compression, errors,
-// Basic authentication and redirects.
+// Basic authentication and redirects, with what the server was asked.
 
 #include "support/fendlerun.h"
 #include "support/peers.h"
@@ -35,6 +35,13 @@ class NginxTest : public ::testing::Test {
         server.reset(new NginxPeer(root.Path(), "bob:{PLAIN}S3cret\nnopass:{PLAIN}\n"));
     }
     std::string Url(const std::string& path) const { return LocalUrl(server->Port(), path); }
+    // The server's log line of its last request: "request|host|user|status".
+    std::string LastRequest() const {
+        std::string log = ReadWholeFile(server->Folder() + "/access.log");
+        if (!log.empty() && log.back() == '\n')
+            log.pop_back();
+        return log.substr(log.rfind('\n') + 1); // the whole log when it has one line
+    }
 
     TempDir root;
     TempDir work;
@@ -122,6 +129,28 @@ TEST_F(NginxTest, FollowsAbsoluteAndServerRelativeRedirects) {
                   "\nHTTP Download of " + name + " : #Redirected to: " + c.target + "#########");
         EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{name});
         EXPECT_EQ(ReadWholeFile(dir.File(name)), guide);
+    }
+}
+
+// The password follows a redirect to the server of the URL given, never to
+// another host name, though it names the same server.
+TEST_F(NginxTest, CredentialsFollowARedirectOnlyToTheServerOfTheUrlGiven) {
+    const std::string port = std::to_string(server->Port());
+    const struct {
+        const char* path;
+        int status;
+        std::string asked; // the server's log line of the redirect's request
+    } cases[] = {
+        {"/to-secret", 0, "GET /secret/doc.txt HTTP/1.0|127.0.0.1:" + port + "|bob|200"},
+        {"/to-secret-by-name", 210, "GET /secret/doc.txt HTTP/1.0|localhost:" + port + "|-|401"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TempDir dir;
+        FendleRun run = RunFendle(dir.Path(), {Url(c.path), "-a", "bob", "S3cret", "-fn", "d.txt"});
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_EQ(LastRequest(), c.asked);
+        EXPECT_EQ(FileExists(dir.File("d.txt")), c.status == 0);
     }
 }
 
