@@ -2,15 +2,17 @@
 Python's own mail parser. Prints one line per difference and exits 1 when
 there is any.
 
-usage: mail_check.py MESSAGE.eml CASE_DIR
+usage: mail_check.py MESSAGE.eml CASE_DIR [MESSAGE.eml CASE_DIR ...]
 
-CASE_DIR holds what was sent: subject, to and cc (one address a line), body
+Each difference is printed after the case's title. CASE_DIR holds the title
+and what was sent: subject, to and cc (one address a line), body
 (the body file's bytes), type (text/plain or text/html), charset (the label
 the text must carry, empty for none), multipart (present for a MIME frame),
 for each attachment that must arrive att.N.name (its base name's bytes)
 and att.N.data, from N = 0; for each further header that must arrive
 header.N.name and header.N.value (its decoded value); from.name and
-from.addr when the From header must read so.
+from.addr when the From header must read so; server-headers, the names of
+the trace headers the server adds (one a line).
 """
 import email
 import email.policy
@@ -84,8 +86,9 @@ def check_headers(message, case):
         want = [a for a in sent(case, name, b"").decode().split("\n") if a]
         if addresses(message, name) != want:
             yield "%s: %r" % (name, addresses(message, name)[:3])
+    added = sent(case, "server-headers", b"").decode().lower().split()
     for name in message.keys():
-        if name.lower() not in HEADERS and name not in extra:
+        if name.lower() not in HEADERS and name not in extra and name.lower() not in added:
             yield "unexpected header %r" % name
 
 
@@ -134,12 +137,15 @@ def faults(data, case):
 
 
 def main():
-    with open(sys.argv[1], "rb") as f:
-        data = f.read()
-    found = list(faults(data, sys.argv[2]))
-    for line in found:
-        print(line)
-    sys.exit(1 if found else 0)
+    failed = False
+    for eml, case in zip(sys.argv[1::2], sys.argv[2::2]):
+        with open(eml, "rb") as f:
+            data = f.read()
+        title = sent(case, "title", b"").decode()
+        for line in faults(data, case):
+            print("%s: %s" % (title, line))
+            failed = True
+    sys.exit(1 if failed else 0)
 
 
 if __name__ == "__main__":

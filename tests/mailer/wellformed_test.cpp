@@ -1,12 +1,17 @@
-// Unusual but legal input through corvix to the real SMTP server: every
-// delivered message is parsed with Python's mail parser and compared with
-// what was sent (mail_check.py).
+// Hostile values and unusual bodies through corvix. Each case goes to two
+// recording peers (one that announces 8BITMIME, one that does not), whose
+// transcripts must hold exactly the commands asked for, and to the real
+// servers: aiosmtpd, and postfix where the case concerns delivery. Every
+// delivered message is parsed strictly with Python's mail parser and
+// compared with what was sent (mail_check.py).
 #include "corvixrun.h"
+#include "postfixpeer.h"
+#include "scriptedserver.h"
 #include "smtppeer.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -17,11 +22,17 @@ struct Attached {
     enum Kind { kFile, kFifo, kDevice } kind = kFile;
 };
 
+// The body goes as 8-bit data where 8BITMIME is announced (else encoded).
+constexpr unsigned kEightBit = 1;
+// The case concerns delivery: postfix takes the message too.
+constexpr unsigned kPostfix = 2;
+
 struct Case {
     const char* title;
     std::string subject;
     std::string body;
     std::string charset; // the text's label; empty for none
+    unsigned flags;
     std::vector<Attached> attachments;
     int to = 1, cc = 0; // how many generated addresses
     enum BodyKind { kFile, kFifo, kDevice } bodyKind = kFile;
@@ -65,56 +76,72 @@ std::string Binary() {
 }
 
 const Case kCases[] = {
-    {"many destinations", "Report", "body\n", kLatin1, {{"a.txt", "attached\n"}}, 45, 3},
-    {"long subject", Words(1100), "body\n", kLatin1, {{"a.txt", "x"}}},
-    {"long subject without blanks", std::string(1100, 's'), "body\n", "", {}},
-    {"subject with a line break", "first\nX-Injected: yes", "body\n", "", {}},
-    {"FIFO as body", "s", "", "", {}, 1, 0, Case::kFifo, false, 305},
-    {"device as body", "s", "", "", {}, 1, 0, Case::kDevice, false, 305},
+    {"many destinations", "Report", "body\n", kLatin1, 0, {{"a.txt", "attached\n"}}, 45, 3},
+    {"long subject", Words(1100), "body\n", kLatin1, 0, {{"a.txt", "x"}}},
+    {"long subject without blanks", std::string(1100, 's'), "body\n", "", 0, {}},
+    {"subject with a line break", "first\nX-Injected: yes", "body\n", "", 0, {}},
+    {"FIFO as body", "s", "", "", 0, {}, 1, 0, Case::kFifo, false, 305},
+    {"device as body", "s", "", "", 0, {}, 1, 0, Case::kDevice, false, 305},
     {"FIFO and device as attachments",
      "s",
      "body\n",
      kLatin1,
+     0,
      {{"fifo", "", Attached::kFifo}, {"/dev/zero", "", Attached::kDevice}, {"b.bin", "\x01\x02"}}},
-    {"NUL bytes in the body", "s", kNulText, kLatin1, {}},
-    {"UTF-16 body", "s", kUtf16Text, kLatin1, {{"c.txt", "c"}}},
+    {"NUL bytes in the body", "s", kNulText, kLatin1, kPostfix, {}},
+    {"UTF-16 body", "s", kUtf16Text, kLatin1, kPostfix, {{"c.txt", "c"}}},
     {"hostile file names",
      "s",
      "body\n",
      kLatin1,
+     0,
      {{"we\"ird\nX-Injected: yes", "one"},
       {"back\\slash \"quoted\".txt", "two"},
       {"Gr\u00FC\u00DFe.txt", "3"},
       {kLatin1Word + ".txt", "4"},
       {"tab\tand\rreturn", "5"},
       {std::string(200, 'n') + "\xC3\xA9", "6"}}},
-    {"UTF-8 body and subject", kUtf8Text, kUtf8Text + "\nline two\n", "utf-8", {}},
+    {"UTF-8 body and subject",
+     kUtf8Text,
+     kUtf8Text + "\nline two\n",
+     "utf-8",
+     kEightBit | kPostfix,
+     {}},
     {"UTF-8 HTML body, long UTF-8 subject",
      kUtf8Text + " " + Words(300) + kUtf8Text,
      "<p>" + kUtf8Text + "</p>\n",
      "utf-8",
+     kEightBit,
      {{"d.txt", "d"}},
      1,
      0,
      Case::kFile,
      true},
-    {"Latin-1 body", "s", kLatin1Text, kLatin1, {{"e.txt", "e"}}},
-    {"Latin-1 body without a MIME frame", "s", kLatin1Text, kLatin1, {}},
-    {"lines over 998 characters", "s", kLongLines, kLatin1, {}},
-    {"lines over 998 characters with an attachment", "s", kLongLines, kLatin1, {{"f.txt", "f"}}},
-    {"lone carriage return and NUL", "s", "x\ry\n\0z\r\n\r", kLatin1, {{"g.txt", "g"}}},
-    {"binary body", "s", Binary(), kLatin1, {{"h.bin", Binary()}}},
+    {"Latin-1 body", "s", kLatin1Text, kLatin1, kEightBit | kPostfix, {{"e.txt", "e"}}},
+    {"Latin-1 body without a MIME frame", "s", kLatin1Text, kLatin1, kEightBit, {}},
+    {"lines over 998 characters", "s", kLongLines, kLatin1, kPostfix, {}},
+    {"lines over 998 characters with an attachment",
+     "s",
+     kLongLines,
+     kLatin1,
+     kPostfix,
+     {{"f.txt", "f"}}},
+    {"lone carriage return and NUL", "s", "x\ry\n\0z\r\n\r", kLatin1, kPostfix, {{"g.txt", "g"}}},
+    {"lone carriage return in UTF-8", "s", "x\ry \u00FC\nend", "utf-8", kPostfix, {}},
+    {"binary body", "s", Binary(), kLatin1, kPostfix, {{"h.bin", Binary()}}},
     {"body holding the boundary",
      "s",
      kBoundaryLine + "--\n" + kBoundaryLine + "_1\n" + kBoundaryLine + "_20\nrest\n",
      kLatin1,
+     kPostfix,
      {{"i.txt", "i"}}},
-    {"200 recipients", "s", "body\n", "", {}, 150, 50},
-    {"subject that reads like an encoded word", "=?utf-8?B?SGk=?= and ?= plain", "b\n", "", {}},
+    {"200 recipients", "s", "body\n", "", 0, {}, 150, 50},
+    {"subject that reads like an encoded word", "=?utf-8?B?SGk=?= and ?= plain", "b\n", "", 0, {}},
     {"display name beyond ASCII",
      "s",
      "b\n",
      "",
+     0,
      {},
      1,
      0,
@@ -127,6 +154,7 @@ const Case kCases[] = {
      "s",
      "b\n",
      "",
+     0,
      {},
      1,
      0,
@@ -139,6 +167,7 @@ const Case kCases[] = {
      "s",
      "b\n",
      "",
+     0,
      {},
      1,
      0,
@@ -158,6 +187,7 @@ const Case kCases[] = {
      "s",
      "b\n",
      kLatin1,
+     0,
      {{"j.txt", "j"}},
      1,
      0,
@@ -170,6 +200,7 @@ const Case kCases[] = {
      "s",
      "b\n",
      "",
+     0,
      {},
      1,
      0,
@@ -179,6 +210,45 @@ const Case kCases[] = {
      {"-h", "none\r\nBcc: evil@example.test"},
      {{"X-Auth", "none\r\nBcc: evil@example.test"}}},
 };
+
+using Lines = std::vector<std::string>;
+
+// The recipients in the order they must be sent to: To, then Cc.
+Lines Recipients(const Case& c) {
+    Lines all;
+    for (int n = 0; n < c.to; ++n)
+        all.push_back(Address("rcpt", n));
+    for (int n = 0; n < c.cc; ++n)
+        all.push_back(Address("copy", n));
+    return all;
+}
+
+// The commands a peer must see: EHLO where 8BITMIME or authentication can
+// matter, each recipient once, and after a refused body no transaction.
+Lines Commands(const Case& c, bool announced) {
+    bool auth = std::find(c.extra.begin(), c.extra.end(), "-h") != c.extra.end();
+    Lines commands{(c.flags & kEightBit) || auth ? "EHLO me" : "HELO me"};
+    if (c.status == 0) {
+        bool eightBit = announced && (c.flags & kEightBit);
+        commands.push_back(std::string("MAIL FROM:<kv@here>") + (eightBit ? " BODY=8BITMIME" : ""));
+        for (const std::string& to : Recipients(c))
+            commands.push_back("RCPT TO:<" + to + ">");
+        commands.push_back("DATA");
+    }
+    commands.push_back("QUIT");
+    return commands;
+}
+
+// What a data line may not hold on the wire: more than 998 characters, a
+// carriage return or line feed alone, a NUL, 8-bit data not declared.
+std::string DataLineFault(const std::string& line, bool eightBit) {
+    if (line.size() > 998)
+        return "line of " + std::to_string(line.size()) + " characters";
+    for (unsigned char c : line)
+        if (c == '\r' || c == '\n' || c == '\0' || (c > 0x7F && !eightBit))
+            return "byte " + std::to_string(c) + " in: " + line.substr(0, 60);
+    return "";
+}
 
 class WellFormed : public ::testing::Test {
   protected:
@@ -204,7 +274,7 @@ class WellFormed : public ::testing::Test {
             dir.Write(a.name, a.data);
         return path;
     }
-    std::vector<std::string> Args(const Case& c) {
+    std::vector<std::string> Args(const Case& c, int port) {
         std::vector<std::string> args{"-b",
                                       BodyPath(c),
                                       "-s",
@@ -214,11 +284,11 @@ class WellFormed : public ::testing::Test {
                                       "-X",
                                       "127.0.0.1",
                                       "-P",
-                                      std::to_string(peer.Port())};
-        for (int n = 0; n < c.to; ++n)
-            args.insert(args.end(), {"-r", Address("rcpt", n)});
-        for (int n = 0; n < c.cc; ++n)
-            args.insert(args.end(), {"-c", Address("copy", n)});
+                                      std::to_string(port),
+                                      "-D",
+                                      "me"};
+        for (const std::string& to : Recipients(c))
+            args.insert(args.end(), {to.rfind("rcpt", 0) == 0 ? "-r" : "-c", to});
         for (const Attached& a : c.attachments)
             args.insert(args.end(), {"-a", AttachmentPath(a)});
         if (c.html)
@@ -226,8 +296,52 @@ class WellFormed : public ::testing::Test {
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         return args;
     }
-    // What the checker compares the delivered message with.
-    static void WriteExpected(const Case& c, const TempDir& e) {
+    CorvixResult Send(const Case& c, int port) {
+        CorvixOptions options;
+        options.Environment["TMPDIR"] = messages.Path();
+        options.TimeLimit = 30;
+        options.FileSizeLimit = 64 << 20;
+        CorvixResult r = RunCorvix(Args(c, port), options);
+        EXPECT_NE(r.Status, kTimedOut) << "corvix hung";
+        EXPECT_EQ(r.Status, c.status) << r.Err;
+        EXPECT_LT(r.Seconds, 20.0);
+        return r;
+    }
+    // The commands and data lines a recording peer saw.
+    void CheckDialogue(const Case& c, bool announce) {
+        SCOPED_TRACE(announce ? "peer announces 8BITMIME" : "peer without 8BITMIME");
+        Script script;
+        if (announce)
+            script.Rules = {{"EHLO", "250-peer\r\n250 8BITMIME\r\n"}};
+        ScriptedServer server(script);
+        Send(c, server.Port());
+        Lines commands, faults;
+        bool inData = false, declared = false;
+        for (const std::string& line : server.Transcript()) {
+            if (inData && line == ".") {
+                inData = false;
+                continue;
+            }
+            if (inData) {
+                std::string fault = DataLineFault(line, declared);
+                if (!fault.empty())
+                    faults.push_back(fault);
+                continue;
+            }
+            commands.push_back(line);
+            declared = declared || line.find(" BODY=8BITMIME") != std::string::npos;
+            inData = line == "DATA";
+        }
+        EXPECT_EQ(commands, Commands(c, announce));
+        EXPECT_EQ(faults, Lines{});
+    }
+    // What the checker compares a delivered message with.
+    std::string WriteExpected(const Case& c, const std::string& data, bool postfix) {
+        cases.emplace_back(std::make_unique<TempDir>());
+        const TempDir& e = *cases.back();
+        e.Write("title", std::string(c.title) + (postfix ? " (postfix)" : ""));
+        if (postfix)
+            e.Write("server-headers", "Return-Path\nDelivered-To\nReceived\n");
         e.Write("subject", c.subject);
         std::string to, cc;
         for (int n = 0; n < c.to; ++n)
@@ -258,46 +372,46 @@ class WellFormed : public ::testing::Test {
             e.Write("att." + std::to_string(n) + ".name", a.name);
             e.Write("att." + std::to_string(n++) + ".data", a.data);
         }
+        return e.Write("message.eml", data) + " " + e.Path();
+    }
+    // Every delivered message judged in one run of the checker.
+    std::string Faults(const std::string& checks) {
+        std::string check = std::string(KV_SOURCE_DIR) + "/tests/mailer/mail_check.py";
+        std::string out = dir.File("faults.txt");
+        std::string command = "/usr/bin/python3 " + check + checks + " > " + out + " 2>&1";
+        int rc = std::system(command.c_str());
+        return ReadWholeFile(out) + (rc != 0 && rc != 256 ? "checker failed" : "");
     }
 
-    TempDir spool, messages;
+    TempDir spool, messages, dir;
     SmtpPeer peer;
-    TempDir dir;
+    PostfixPeer postfix;
+    std::vector<std::unique_ptr<TempDir>> cases;
 };
 
 TEST_F(WellFormed, UnusualInputArrivesWhole) {
-    std::string check = std::string(KV_SOURCE_DIR) + "/tests/mailer/mail_check.py";
+    std::string checks;
     int delivered = 0;
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.title);
-        CorvixOptions options;
-        options.Environment["TMPDIR"] = messages.Path();
-        options.TimeLimit = 30;
-        options.FileSizeLimit = 64 << 20;
-        CorvixResult r = RunCorvix(Args(c), options);
-        EXPECT_NE(r.Status, kTimedOut) << "corvix hung";
-        EXPECT_EQ(r.Status, c.status) << r.Err;
-        EXPECT_LT(r.Seconds, 20.0);
-        if (c.status != 0) {
-            EXPECT_EQ(peer.MessageCount(), delivered) << "nothing is sent after a refusal";
-        }
-        if (r.Status != 0 || c.status != 0)
-            continue;
+        CheckDialogue(c, false);
+        CheckDialogue(c, true);
+        CorvixResult r = Send(c, peer.Port());
+        EXPECT_EQ(peer.MessageCount(), delivered + (r.Status == 0 ? 1 : 0));
         ReceivedMail mail;
-        if (!peer.Message(delivered + 1, &mail)) {
-            ADD_FAILURE() << "no message arrived";
-            continue;
+        if (r.Status == 0 && peer.Message(delivered + 1, &mail)) {
+            ++delivered;
+            checks += " " + WriteExpected(c, mail.Data, false);
         }
-        ++delivered;
-        TempDir sent;
-        WriteExpected(c, sent);
-        std::string eml = sent.Write("message.eml", mail.Data);
-        std::string command = "/usr/bin/python3 " + check + " " + eml + " " + sent.Path() + " > " +
-                              sent.File("faults.txt") + " 2>&1";
-        int rc = std::system(command.c_str());
-        EXPECT_EQ(ReadWholeFile(sent.File("faults.txt")), "");
-        EXPECT_EQ(rc, 0);
+        if ((c.flags & kPostfix) && Send(c, postfix.Port()).Status == 0) {
+            std::string data;
+            if (postfix.NextMessage(&data))
+                checks += " " + WriteExpected(c, data, true);
+            else
+                ADD_FAILURE() << "postfix delivered nothing: " << postfix.Log();
+        }
     }
+    EXPECT_EQ(Faults(checks), "");
 }
 
 } // namespace
