@@ -90,9 +90,11 @@ ModalResponder::Answer ModalResponder::CloseBox() {
 }
 
 void ModalResponder::Respond(TForm& form, bool first) {
-    QApplication::processEvents(QEventLoop::AllEvents);
     if (first)
         seen.push_back(form.Name());
+    // A dialog's answer is its own from the moment it shows: a dialog that
+    // the pending events open meanwhile (input given by another thread, a
+    // timer) takes the next one.
     Answer answer;
     if (!queue.empty()) {
         answer = std::move(queue.front());
@@ -100,6 +102,7 @@ void ModalResponder::Respond(TForm& form, bool first) {
     } else if (always) {
         answer = always;
     }
+    QApplication::processEvents(QEventLoop::AllEvents);
     if (!answer) {
         ++unanswered;
         form.SetModalResult(mrCancel);
