@@ -1,7 +1,11 @@
 // The fetcher's split of a request URL and its port text: any text splits
 // without fault into pieces of the URL itself, and a port is either refused or
-// a TCP port.
+// a TCP port. A URL the checks of a request accept, directly or through a
+// proxy, names a host of at most 64 characters without a slash, a TCP port,
+// and holds no control character that could end the request line.
 
+#include "fetcher/requesturl.h"
+#include "fetcher/textchecks.h"
 #include "fetcher/urlparts.h"
 #include "fuzzsupport.h"
 
@@ -31,5 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     int port = ParsePort(url);
     FUZZ_CHECK(port >= -1 && port <= 65535);
+    for (bool viaProxy : {false, true}) {
+        UrlParts checked;
+        int requestPort = 0;
+        if (url.find('\0') == std::string::npos &&
+            CheckRequestUrl(url.c_str(), viaProxy, checked, requestPort) == nullptr)
+            FUZZ_CHECK(!checked.host.empty() && checked.host.size() <= kMaxHostLength &&
+                       checked.host.find('/') == std::string::npos && requestPort >= 1 &&
+                       requestPort <= 65535 && !HasControlCharacter(url.c_str()));
+    }
     return 0;
 }
