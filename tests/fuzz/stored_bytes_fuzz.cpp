@@ -117,11 +117,17 @@ void CheckList(TListBox* list, const std::vector<String>& values) {
     CheckListEntries(list, reversed);
 }
 
-void FillCombo(TComboBox* box, const std::vector<String>& values) {
+// The entries added to an empty list; they leave a text set in code before.
+void FillCombo(TComboBox* box, bool editable, const std::vector<String>& values) {
     auto* widget = qobject_cast<QComboBox*>(WidgetOf(box));
     box->Items()->Clear();
-    for (const String& value : values)
+    if (editable)
+        box->SetText(values.back());
+    for (const String& value : values) {
         box->Items()->Add(value);
+        FUZZ_CHECK(box->ItemIndex() == -1);
+        FUZZ_CHECK(box->Text() == (editable ? values.back() : String()));
+    }
     for (size_t i = 0; i < values.size(); ++i) {
         FUZZ_CHECK(box->Items()->Strings(static_cast<int>(i)) == values[i]);
         FUZZ_CHECK(S(widget->itemText(static_cast<int>(i))) == Display(values[i]));
@@ -129,10 +135,11 @@ void FillCombo(TComboBox* box, const std::vector<String>& values) {
 }
 
 // An entry chosen in code gives its bytes; so does a text set in code, also
-// where an entry that shows alike is chosen.
+// where the entry chosen shows alike, and also after an entry is inserted
+// before the chosen one.
 void CheckCombo(TComboBox* box, bool editable, const std::vector<String>& values) {
     auto* widget = qobject_cast<QComboBox*>(WidgetOf(box));
-    FillCombo(box, values);
+    FillCombo(box, editable, values);
     for (size_t i = 0; i < values.size(); ++i) {
         box->SetItemIndex(static_cast<int>(i));
         FUZZ_CHECK(box->Text() == values[i]);
@@ -146,21 +153,11 @@ void CheckCombo(TComboBox* box, bool editable, const std::vector<String>& values
             FUZZ_CHECK(box->Text() == next);
         }
     }
-}
-
-// Entries added, or inserted before the chosen one, leave the text set in code.
-void CheckComboKeepsText(TComboBox* box, const std::vector<String>& values) {
-    box->Items()->Clear();
-    box->SetText(values[0]);
-    for (const String& value : values) {
-        box->Items()->Add(value);
-        FUZZ_CHECK(box->Text() == values[0]);
-    }
-    box->SetItemIndex(0);
-    box->SetText(values.back());
-    box->Items()->Insert(0, values[0]);
-    FUZZ_CHECK(box->ItemIndex() == 1);
-    FUZZ_CHECK(box->Text() == values.back());
+    int chosen = box->ItemIndex();
+    String text = box->Text();
+    box->Items()->Insert(0, values.back());
+    FUZZ_CHECK(box->ItemIndex() == chosen + 1);
+    FUZZ_CHECK(box->Text() == text);
 }
 
 // Each run lets go of what it set, so that the fuzzer's leak check, which
@@ -191,7 +188,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckEdit(controls.edit, values);
     CheckList(controls.list, values);
     CheckCombo(controls.combo, true, values);
-    CheckComboKeepsText(controls.combo, values);
     CheckCombo(controls.picker, false, values);
     Empty(controls);
     return 0;
