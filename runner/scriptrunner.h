@@ -2,7 +2,8 @@
 // The script runner: turns the scrambled command file back into the agent's
 // command line, writes it into "tmp.bat" after an "echo off" line, runs that
 // through the command interpreter named by "comspec", deletes "tmp.bat" and
-// returns the interpreter's exit status. Nothing is printed.
+// returns the interpreter's exit status. Nothing is printed but a refusal to
+// run, as root, an interpreter that another account could have replaced.
 
 #include "console/settings/plainbatch.h"
 #include "platform/win/wintypes.h"

@@ -213,6 +213,7 @@ void SetActionMessages(TUiTexts& t) {
                                  "characters long. The scheduled job was kept.";
     t.ScheduleAccountReachDetail = "The account \"%s\" cannot %s \"%s\", which the job needs. "
                                    "The scheduled job was kept.";
+    t.RunRefusedDetail = "Korvane %s.";
     t.NewProducts = "New product availables !";
     t.TestMailSent = "The test message has been sent.";
     t.ResetQuestion = "The patches local list will be cleared. Are you sure ?";

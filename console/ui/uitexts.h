@@ -150,6 +150,7 @@ struct TUiTexts {
     std::string ScheduleStartDetail;
     std::string ScheduleProgramDirDetail;
     std::string ScheduleAccountReachDetail;
+    std::string RunRefusedDetail;
     std::string NewProducts;
     std::string TestMailSent;
     std::string ResetQuestion;

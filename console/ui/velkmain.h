@@ -254,6 +254,7 @@ class TKVConsole : public TForm {
     void RunningPanelStop();
     void FollowAgentProcess();
     void ShieldCoveredControls(bool shielded);
+    void ShowStartFailure(const String& title);
     void ShowRunFailure(const String& title);
 
     char ProgressLine[2048] = {};

@@ -42,7 +42,7 @@ void TKVConsole::BitBtnRunNowClick(TObject*) {
     RunningPanelStart();
     if (StartProcess(ComSpecPath, arguments, kShowMinimized, AgentProcess) != 0) {
         RunningPanelStop();
-        ShowNotice(MsgError, UiTexts.AgentRunError);
+        ShowStartFailure(UiTexts.AgentRunError);
         return;
     }
     FollowAgentProcess();
@@ -62,7 +62,7 @@ void TKVConsole::BitBtnUpdateListClick(TObject*) {
     RunningPanelStart();
     if (StartProcess("korvane", arguments.c_str(), kShowMinimized, AgentProcess) != 0) {
         RunningPanelStop();
-        ShowNotice(MsgError, UiTexts.ProductListError);
+        ShowStartFailure(UiTexts.ProductListError);
         return;
     }
     FollowAgentProcess();
@@ -89,6 +89,17 @@ void TKVConsole::FollowAgentProcess() {
     DWORD status = 0;
     while (!PollProcess(AgentProcess, status))
         RunningPanelStep();
+}
+
+// A program that cannot be started gives the title alone; one that root
+// refused to start says why.
+void TKVConsole::ShowStartFailure(const String& title) {
+    std::string detail = UiTexts.RunRefusedDetail;
+    const std::string refusal = StartRefusal();
+    if (refusal.empty())
+        ShowNotice(MsgError, title);
+    else
+        ShowMessageDialog(MsgError, title, detail.replace(detail.find("%s"), 2, refusal));
 }
 
 void TKVConsole::ShowRunFailure(const String& title) {

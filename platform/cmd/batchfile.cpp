@@ -2,6 +2,7 @@
 
 #include "platform/win/childrun.h"
 #include "platform/win/cmdline.h"
+#include "platform/win/rootrun.h"
 
 #include <cctype>
 #include <cerrno>
@@ -60,8 +61,12 @@ void RunProgram(BatchState& state, const std::string& line) {
     DWORD status = 0;
     if (!RunChild(start, status)) {
         std::vector<std::string> words = SplitCommandLine(line);
-        std::fprintf(
-            state.err, "cmd: program not found: %s\n", words.empty() ? "" : words[0].c_str());
+        const std::string refusal = StartRefusal();
+        if (!refusal.empty())
+            std::fprintf(state.err, "cmd: %s\n", refusal.c_str());
+        else
+            std::fprintf(
+                state.err, "cmd: program not found: %s\n", words.empty() ? "" : words[0].c_str());
         state.status = kProgramNotFound;
         return;
     }
@@ -143,10 +148,18 @@ bool ReadAll(int fd, std::string* text) {
 } // namespace
 
 // The file checked is the file read: one descriptor, never the name again.
+// Root also checks the way to it: where only root may change the directories,
+// no one else can have put a file at the name.
 int RunBatchFile(const std::string& name, FILE* out, FILE* err) {
     int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         std::fprintf(err, "cmd: batch file not found: %s\n", name.c_str());
+        return kProgramNotFound;
+    }
+    const std::string refusal = RootRunRefusal(name);
+    if (!refusal.empty()) {
+        close(fd);
+        std::fprintf(err, "cmd: %s\n", refusal.c_str());
         return kProgramNotFound;
     }
     struct stat st {};

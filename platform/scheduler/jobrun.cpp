@@ -1,7 +1,9 @@
 #include "platform/scheduler/jobrun.h"
 
 #include "platform/win/cmdline.h"
+#include "platform/win/rootrun.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
@@ -20,6 +22,16 @@ bool RunsAsCurrentUser(const WorkItemRecord& item) {
     passwd* found = nullptr;
     getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
     return found != nullptr && item.account == found->pw_name;
+}
+
+// Run as root, the work item and the program it names must be beyond the
+// reach of every other account: whoever could replace either would have
+// their program run as root. A refusal is the runner's one message.
+bool RootMayRun(const std::string& path) {
+    const std::string refusal = RootRunRefusal(path);
+    if (!refusal.empty())
+        std::fprintf(stderr, "taskrun: %s\n", refusal.c_str());
+    return refusal.empty();
 }
 
 } // namespace
@@ -70,7 +82,7 @@ std::vector<std::string> WorkItemCommand(const WorkItemRecord& item) {
 
 int RunWorkItemFile(const std::string& file, const std::string& loginRecords) {
     WorkItemRecord item;
-    if (!ReadWorkItemFile(file, &item) || item.application.empty())
+    if (!RootMayRun(file) || !ReadWorkItemFile(file, &item) || item.application.empty())
         return 1;
     // An entry left in another account's crontab must not run this item.
     if (!RunsAsCurrentUser(item))
@@ -94,6 +106,8 @@ int RunWorkItemFile(const std::string& file, const std::string& loginRecords) {
     if (!item.interpreter.empty())
         setenv("COMSPEC", item.interpreter.c_str(), 1);
     std::vector<std::string> command = WorkItemCommand(item);
+    if (!RootMayRun(command[0]))
+        return 1;
     std::vector<char*> argv;
     for (std::string& word : command)
         argv.push_back(word.data());

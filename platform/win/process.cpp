@@ -4,6 +4,7 @@
 #include "platform/win/exitstatus.h"
 #include "platform/win/lasterror.h"
 #include "platform/win/programsearch.h"
+#include "platform/win/rootrun.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -51,6 +52,8 @@ ProcessTable& Table() {
     static ProcessTable table;
     return table;
 }
+
+thread_local std::string lastRefusal;
 
 DWORD StatusFromRecords(const ProcessObject& p, int waitStatus) {
     DWORD status;
@@ -180,6 +183,16 @@ BOOL Fail(DWORD code) {
     return FALSE;
 }
 
+// The file to run: the one given, or the program the command line names.
+// Root runs nothing that another account could have replaced.
+DWORD FindStartable(const char* applicationName, const std::string& name, std::string& path) {
+    path = applicationName ? std::string(applicationName) : FindProgram(name);
+    if (path.empty())
+        return ERROR_FILE_NOT_FOUND;
+    lastRefusal = RootRunRefusal(path);
+    return lastRefusal.empty() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
+}
+
 DWORD WaitResult(const ProcessObject& p) {
     if (p.waitError == ERROR_SUCCESS)
         return WAIT_OBJECT_0;
@@ -200,14 +213,15 @@ BOOL CreateProcessA(const char* applicationName,
                     const STARTUPINFOA*,
                     PROCESS_INFORMATION* processInformation) {
     SweepReleased();
+    lastRefusal.clear();
     std::vector<std::string> args = SplitCommandLine(commandLine ? commandLine : "");
     if (applicationName && args.empty())
         args.emplace_back(applicationName);
     if (args.empty() || environment != nullptr || processInformation == nullptr)
         return Fail(ERROR_INVALID_PARAMETER);
-    std::string path = applicationName ? std::string(applicationName) : FindProgram(args[0]);
-    if (path.empty())
-        return Fail(ERROR_FILE_NOT_FOUND);
+    std::string path;
+    if (DWORD refused = FindStartable(applicationName, args[0], path))
+        return Fail(refused);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return Fail(ErrorFromErrno(errno));
@@ -277,6 +291,10 @@ BOOL CloseHandle(HANDLE handle) {
     handles.erase(found);
     SweepReleased();
     return TRUE;
+}
+
+std::string StartRefusal() {
+    return lastRefusal;
 }
 
 void RestoreChildSignal() {

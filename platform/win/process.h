@@ -8,6 +8,8 @@
 
 #include "platform/win/wintypes.h"
 
+#include <string>
+
 struct PROCESS_INFORMATION {
     HANDLE hProcess;
     HANDLE hThread;
@@ -28,7 +30,8 @@ struct STARTUPINFOA {
 // streams. CREATE_NEW_PROCESS_GROUP puts the child into a process group of
 // its own (its id is the child's); other creation flags are ignored. environment must be null:
 // every caller passes its own. Returns FALSE with the last error set when the program is not found
-// or cannot run.
+// or cannot run. Run by root, it refuses (ERROR_ACCESS_DENIED) a program that another account
+// could have replaced, as rootrun.h says, and StartRefusal then says why.
 BOOL CreateProcessA(const char* applicationName,
                     const char* commandLine,
                     void* processAttributes,
@@ -39,6 +42,10 @@ BOOL CreateProcessA(const char* applicationName,
                     const char* currentDirectory,
                     const STARTUPINFOA* startupInfo,
                     PROCESS_INFORMATION* processInformation);
+
+// Why the last CreateProcessA of this thread refused its program; empty when
+// it did not.
+std::string StartRefusal();
 
 // WAIT_OBJECT_0 once the process has ended, WAIT_TIMEOUT while it runs after
 // the given milliseconds (0 never blocks, INFINITE waits), WAIT_FAILED for a

@@ -3,12 +3,14 @@
 // scripted interpreter where the progress must arrive in a given order.
 
 #include "consolefixture.h"
+#include "throwaway.h"
 
 #include "platform/vcl/extctrls.h"
 #include "platform/vcl/qtbridge.h"
 
 #include <QWidget>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace {
 
@@ -211,6 +213,41 @@ TEST_F(VelkRunTest, FailingStandInAgentAndMissingInterpreter) {
     EXPECT_EQ(w->Console->ActivePageIndex(), 3);
     EXPECT_FALSE(fs::exists(file("lastop.log")));
     EXPECT_TRUE(fs::exists(file("agent.bat")));
+}
+
+// Run as root, the console starts neither an interpreter nor an agent that
+// another account could have replaced, and says why.
+TEST_F(VelkRunTest, AsRootNothingAnotherAccountCouldReplaceIsStarted) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: the check is root's, and it makes an account";
+    ThrowAwayAccount account("kvvelk");
+    ASSERT_TRUE(account.Made());
+    Start();
+    const std::string open = file("open");
+    fs::create_directory(open);
+    chmod(open.c_str(), 0777);
+    fs::copy_file(fs::path(KV_PROG_DIR) / "cmd", open + "/cmd");
+    std::strcpy(ComSpecPath, (open + "/cmd").c_str());
+    {
+        MessageLog log;
+        w->BitBtnRunNow->Click();
+        EXPECT_EQ(log.messages,
+                  (std::vector<std::string>{"Error while running agent\n\nKorvane refused to run "
+                                            "\"" +
+                                            open + "/cmd\" as root: \"" + open +
+                                            "\" may be written by other accounts."}));
+    }
+    fs::remove(file("korvane"));
+    fs::copy_file(fs::path(KV_PROG_DIR) / "korvane", file("korvane"));
+    chown(file("korvane").c_str(), account.Uid(), 0);
+    MessageLog log;
+    w->BitBtnUpdateList->Click();
+    EXPECT_EQ(log.messages,
+              (std::vector<std::string>{"Error while downloading product list\n\nKorvane refused "
+                                        "to run \"" +
+                                        file("korvane") + "\" as root: \"" + file("korvane") +
+                                        "\" belongs to another account."}));
+    EXPECT_FALSE(fs::exists(file("kv.log")));
 }
 
 TEST_F(VelkRunTest, UpdateListRebuildsTheKnownListAndKeepsTheChoice) {

@@ -255,4 +255,75 @@ TEST_F(Runner, AMissingWorkingDirectoryRunsNothing) {
     EXPECT_FALSE(FileExists(dir + "/ran.txt"));
 }
 
+// Started by root's crontab, the runner runs nothing that another account
+// could have replaced: neither the work item, which names what to run, nor
+// the program it names. A sticky folder that others may write passes.
+TEST_F(Runner, AsRootRunsNothingAnotherAccountCouldHaveReplaced) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: the check is root's, and it makes an account";
+    ThrowAwayAccount account("kvtaskrun");
+    ASSERT_TRUE(account.Made());
+    const uid_t other = account.Uid();
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t itemOwner, interpreterOwner;
+        mode_t interpreterMode;
+        std::string refused; // what the refusal names, empty when it runs
+        std::string why;
+    } cases[] = {
+        {"root's own", 0755, 0, 0, 0755, "", ""},
+        {"a sticky folder that others may write", 01777, 0, 0, 0755, "", ""},
+        {"a folder that others may write",
+         0777,
+         0,
+         0,
+         0755,
+         "/tasks/A.job",
+         "\"<dir>/tasks\" may be written by other accounts"},
+        {"an item of another account",
+         0755,
+         other,
+         0,
+         0755,
+         "/tasks/A.job",
+         "\"<dir>/tasks/A.job\" belongs to another account"},
+        {"an interpreter of another account",
+         0755,
+         0,
+         other,
+         0755,
+         "/cmd",
+         "\"<dir>/cmd\" belongs to another account"},
+        {"an interpreter its group may write",
+         0755,
+         0,
+         0,
+         0775,
+         "/cmd",
+         "\"<dir>/cmd\" may be written by other accounts"},
+    };
+    item.account = "root";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove((dir + "/ran.txt").c_str());
+        mkdir((dir + "/tasks").c_str(), 0755);
+        chmod((dir + "/tasks").c_str(), c.folderMode);
+        ASSERT_EQ(WriteWorkItemFile(dir + "/tasks/A.job", item, c.itemOwner), 0);
+        chown((dir + "/cmd").c_str(), c.interpreterOwner, 0);
+        chmod((dir + "/cmd").c_str(), c.interpreterMode);
+        SpawnResult r =
+            RunProgram({std::string(KV_PROG_DIR) + "/taskrun", dir + "/tasks/A.job"}, "");
+        std::string why = c.why;
+        if (size_t at = why.find("<dir>"); at != std::string::npos)
+            why.replace(at, 5, dir);
+        EXPECT_EQ(r.exitStatus, c.refused.empty() ? 0 : 1) << r.errors;
+        EXPECT_EQ(r.errors,
+                  c.refused.empty() ? ""
+                                    : "taskrun: refused to run \"" + dir + c.refused +
+                                          "\" as root: " + why + "\n");
+        EXPECT_EQ(FileExists(dir + "/ran.txt"), c.refused.empty());
+    }
+}
+
 } // namespace

@@ -1,6 +1,5 @@
 #include "schedfixture.h"
 
-#include "platform/scheduler/spawn.h"
 #include "platform/scheduler/widetext.h"
 
 #include <cstdlib>
@@ -9,36 +8,6 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-bool RunWithRetries(const std::vector<std::string>& args) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        SpawnResult r = RunProgram(args, "");
-        if (r.error == 0 && r.exitStatus == 0)
-            return true;
-        usleep(250 * 1000);
-    }
-    return false;
-}
-
-} // namespace
-
-bool AddThrowAwayAccount(const std::string& name, const std::string& home) {
-    return RunWithRetries({"/usr/sbin/useradd",
-                           "--system",
-                           "--no-create-home",
-                           "--home-dir",
-                           home,
-                           "--shell",
-                           "/usr/sbin/nologin",
-                           name});
-}
-
-void RemoveThrowAwayAccount(const std::string& name) {
-    RunProgram({"/usr/bin/crontab", "-u", name, "-r"}, "");
-    RunWithRetries({"/usr/sbin/userdel", name});
-}
 
 PrivateScheduler::PrivateScheduler() : root(rootDir.Path()) {
     config = DefaultSchedulerConfig();

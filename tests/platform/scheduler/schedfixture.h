@@ -8,14 +8,9 @@
 
 #include "files.h"
 #include "tempdir.h"
+#include "throwaway.h"
 
 #include <string>
-
-// A system account for one test, with no login and no home of its own;
-// useradd and userdel are tried again while another test holds the account
-// files' lock.
-bool AddThrowAwayAccount(const std::string& name, const std::string& home);
-void RemoveThrowAwayAccount(const std::string& name);
 
 class PrivateScheduler {
   public:
