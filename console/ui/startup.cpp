@@ -3,6 +3,7 @@
 #include "console/settings/textutil.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/messages.h"
+#include "console/ui/openerwatch.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
 #include "platform/win/shellopen.h"
@@ -45,4 +46,6 @@ void OpenAddress(const char* address) {
     HINSTANCE result = ShellExecuteA(nullptr, "open", address, nullptr, nullptr, 1);
     if (reinterpret_cast<intptr_t>(result) <= 32)
         ShowMessageDialog(MsgError, UiTexts.OpenError, address);
+    else
+        WatchOpeners();
 }

@@ -17,6 +17,7 @@ std::string HelpPageUrl(const char* startDir, const std::string& helpPage);
 
 // Hands the help page of the program directory to the desktop's browser.
 void OpenHelpPage(const std::string& helpPage);
-// Hands a page, URL or "mailto:" address to the desktop's opener; when that
-// fails, an Error dialog names the address.
+// Hands a page, URL or "mailto:" address to the desktop's opener and returns;
+// when the opener cannot start, or fails later, an Error dialog names the
+// address.
 void OpenAddress(const char* address);

@@ -1,11 +1,10 @@
 #include "platform/win/shellopen.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <spawn.h>
+#include <string>
 #include <strings.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -17,21 +16,40 @@ ShellOpenObserver& Observer() {
     return observer;
 }
 
-// The opener returns at once; its pids are reaped on later requests.
-std::vector<pid_t>& Openers() {
-    static std::vector<pid_t> pids;
-    return pids;
+// The openers started and not yet seen to end, with the address each was
+// given; xdg-open may take seconds to fail, or run as long as the browser.
+struct Opener {
+    pid_t pid;
+    std::string address;
+};
+
+std::vector<Opener>& Openers() {
+    static std::vector<Opener> openers;
+    return openers;
+}
+
+std::vector<std::string>& Failures() {
+    static std::vector<std::string> failures;
+    return failures;
+}
+
+bool Ended(const Opener& opener) {
+    int status = 0;
+    pid_t done = waitpid(opener.pid, &status, WNOHANG);
+    if (done == 0)
+        return false;
+    if (done == opener.pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        Failures().push_back(opener.address);
+    return true;
 }
 
 void ReapOpeners() {
-    auto& pids = Openers();
-    pids.erase(std::remove_if(pids.begin(),
-                              pids.end(),
-                              [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
-               pids.end());
+    std::vector<Opener> running;
+    for (const Opener& opener : Openers())
+        if (!Ended(opener))
+            running.push_back(opener);
+    Openers().swap(running);
 }
-
-constexpr int kQuickFailureMs = 500;
 
 HINSTANCE Result(intptr_t code) {
     return reinterpret_cast<HINSTANCE>(code);
@@ -55,19 +73,20 @@ ShellExecuteA(HWND, const char* operation, const char* file, const char*, const 
     pid_t pid;
     if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0)
         return Result(2);
-    // The opener fails at once when nothing can open the address; one that
-    // is still running has handed it on (or waits for the program it started).
-    for (int waited = 0; waited < kQuickFailureMs; waited += 10) {
-        int status = 0;
-        pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return Result(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 42 : 31);
-        if (done < 0)
-            break;
-        usleep(10 * 1000);
-    }
-    Openers().push_back(pid);
+    Openers().push_back({pid, target});
     return Result(42);
+}
+
+std::vector<std::string> TakeFailedShellOpens() {
+    ReapOpeners();
+    std::vector<std::string> failures;
+    failures.swap(Failures());
+    return failures;
+}
+
+bool ShellOpensRunning() {
+    ReapOpeners();
+    return !Openers().empty();
 }
 
 void SetShellOpenObserver(ShellOpenObserver observer) {

@@ -191,7 +191,8 @@ TEST_F(VelkStartTest, NoLogoHidesThePanelAndTheLinksOpenTheirAddresses) {
 }
 
 // A page or link that cannot be opened, by an opener that fails or is not
-// there at all, is named in an Error dialog.
+// there at all, is named in an Error dialog: at once when there is no opener,
+// as soon as it has ended when it fails.
 TEST_F(VelkStartTest, AnAddressThatCannotBeOpenedIsNamedInAnError) {
     MessageLog startup;
     CreateWindows();
@@ -206,10 +207,16 @@ TEST_F(VelkStartTest, AnAddressThatCannotBeOpenedIsNamedInAnError) {
     for (const std::string& opener : {failing, none}) {
         setenv("PATH", opener.c_str(), 1);
         MessageLog log;
-        w->LabelWebSite->Click();
-        w->LabelEmail->Click();
         w->Console->SetActivePageIndex(6);
-        w->ButtHelp->Click();
+        int clicks = 0;
+        for (TControl* control :
+             std::initializer_list<TControl*>{w->LabelWebSite, w->LabelEmail, w->ButtHelp}) {
+            control->Click();
+            ++clicks;
+            for (int waited = 0; log.messages.size() < std::size_t(clicks) && waited < 5000;
+                 waited += 10)
+                PumpMessages(10);
+        }
         setenv("PATH", path.c_str(), 1);
         EXPECT_EQ(
             log.messages,

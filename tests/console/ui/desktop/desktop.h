@@ -76,6 +76,26 @@ inline int StackPosition(const std::string& id) {
     return at == order.end() ? -1 : static_cast<int>(at - order.begin());
 }
 
+// Mapped and not hidden by the window manager (minimised windows are not).
+inline bool Viewable(const std::string& id) {
+    return RunTool({"xwininfo", "-id", id}).find("IsViewable") != std::string::npos;
+}
+
+// A left click on the middle of a control, as the mouse gives it; the
+// message loop must run for the control to see it.
+inline void ClickControl(TControl* control) {
+    QWidget* widget = WidgetOf(control);
+    QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+    RunTool({"xdotool",
+             "mousemove",
+             "--window",
+             std::to_string(widget->window()->winId()),
+             std::to_string(at.x()),
+             std::to_string(at.y()),
+             "click",
+             "1"});
+}
+
 inline std::string ActiveWindow() {
     std::string text = RunTool({"xdotool", "getactivewindow"});
     return text.substr(0, text.find('\n'));

@@ -14,10 +14,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool Viewable(const std::string& id) {
-    return RunTool({"xwininfo", "-id", id}).find("IsViewable") != std::string::npos;
-}
-
 int Field(const std::string& text, const std::string& name) {
     std::size_t at = text.find(name);
     return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + name.size());
