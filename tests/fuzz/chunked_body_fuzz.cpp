@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -26,11 +25,16 @@ struct Decoded {
     }
 };
 
-Decoded Decode(const std::vector<std::string>& pieces) {
+// The body fed in the pieces the sizes taker chooses (none: whole).
+Decoded Decode(const std::string& body, InputTaker* sizes) {
     ChunkedBody chunked;
     Decoded decoded;
-    for (const std::string& piece : pieces)
-        chunked.Take(piece.data(), piece.size(), decoded.data);
+    if (sizes == nullptr)
+        chunked.Take(body.data(), body.size(), decoded.data);
+    else
+        ForEachPiece(body, *sizes, body.size(), [&](const char* data, size_t size) {
+            chunked.Take(data, size, decoded.data);
+        });
     decoded.done = chunked.Done();
     decoded.broken = chunked.Broken();
     return decoded;
@@ -103,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         body = rest.Rest();
     }
-    Decoded whole = Decode({body});
-    Decoded cut = Decode(Pieces(body, sizes));
+    Decoded whole = Decode(body, nullptr);
+    Decoded cut = Decode(body, &sizes);
     FUZZ_CHECK(cut == whole);
     FUZZ_CHECK(!(whole.done && whole.broken));
     if (choice & 1)

@@ -125,15 +125,9 @@ SocketFeed::~SocketFeed() {
 
 std::vector<std::string> Pieces(const std::string& text, InputTaker& sizes, size_t longest) {
     std::vector<std::string> pieces;
-    for (size_t done = 0; done < text.size();) {
-        size_t size = 1 + sizes.Byte();
-        if (size == 256 || size > text.size() - done)
-            size = text.size() - done;
-        if (size > longest)
-            size = longest;
-        pieces.push_back(text.substr(done, size));
-        done += size;
-    }
+    ForEachPiece(text, sizes, longest, [&](const char* data, size_t size) {
+        pieces.emplace_back(data, size);
+    });
     return pieces;
 }
 

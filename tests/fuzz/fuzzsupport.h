@@ -58,6 +58,21 @@ class SocketFeed {
 std::vector<std::string>
 Pieces(const std::string& text, InputTaker& sizes, size_t longest = static_cast<size_t>(-1));
 
+// The same pieces handed to take(data, size) in order, without a copy: a
+// harness that feeds many small pieces costs no allocation for each.
+template <typename Take>
+void ForEachPiece(const std::string& text, InputTaker& sizes, size_t longest, Take take) {
+    for (size_t done = 0; done < text.size();) {
+        size_t size = 1 + sizes.Byte();
+        if (size == 256 || size > text.size() - done)
+            size = text.size() - done;
+        if (size > longest)
+            size = longest;
+        take(text.data() + done, size);
+        done += size;
+    }
+}
+
 // The text with ASCII letters in lower case.
 std::string Lower(std::string text);
 // The text without the blanks and tabs at its ends.

@@ -103,11 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     StringSink sink;
     ResponseSplit split(sink);
-    for (const std::string& piece : Pieces(stream, sizes, 256 * 1024)) {
-        if (split.Finished())
-            break;
-        split.Take(piece.data(), piece.size());
-    }
+    ForEachPiece(stream, sizes, 256 * 1024, [&](const char* piece, size_t count) {
+        if (!split.Finished())
+            split.Take(piece, count);
+    });
     split.End();
 
     size_t end = stream.find("\r\n\r\n");
