@@ -23,6 +23,7 @@ object FormDownloadSettings: TFormDownloadSettings
   Font.Name = 'MS Sans Serif'
   Font.Size = 8
   Position = poScreenCenter
+  ActiveControl = DirectoryListBox11
   OnActivate = FormActivate
   OnClose = FormClose
   object LabelHomeDir: TLabel

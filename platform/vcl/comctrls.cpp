@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressBar>
@@ -186,6 +187,28 @@ void TPageControl::SetActivePageIndex(int index) {
         tabs->setCurrentIndex(index);
 }
 
+void TPageControl::SelectNextPage(bool GoForward) {
+    int count = PageCount();
+    if (count < 2)
+        return;
+    SetActivePageIndex((ActivePageIndex() + (GoForward ? 1 : count - 1)) % count);
+    if (OnChange)
+        RunGuarded([this] { OnChange(this); });
+}
+
+// Ctrl+Tab inside the pages turns them as it does anywhere else in the form.
+bool TPageControl::HandleWidgetEvent(QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && (key->modifiers() & Qt::ControlModifier)) {
+            SelectNextPage(!(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return TWinControl::HandleWidgetEvent(event);
+}
+
 void TPageControl::Loaded() {
     if (pendingActive.empty())
         return;
@@ -214,12 +237,29 @@ namespace {
 
 // A click into the text selects the part clicked, as the arrow keys do, so
 // that the digits typed next replace it rather than being refused as an
-// insertion into a full part.
+// insertion into a full part. The picker is one stop of the form's Tab order:
+// Left and Right go from part to part, Tab leaves, Ctrl+Tab goes on to the
+// page control or the form.
 class PickerEdit : public QDateTimeEdit {
   public:
     PickerEdit() { lineEdit()->installEventFilter(this); }
 
   protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void keyPressEvent(QKeyEvent* event) override {
+        bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+        bool side = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+        if (tab && (event->modifiers() & Qt::ControlModifier)) {
+            event->ignore();
+        } else if (side && event->modifiers() == Qt::NoModifier) {
+            int part = currentSectionIndex() + (event->key() == Qt::Key_Right ? 1 : -1);
+            if (part >= 0 && part < sectionCount())
+                setSelectedSection(sectionAt(part));
+        } else {
+            QDateTimeEdit::keyPressEvent(event);
+        }
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
             !lineEdit()->hasSelectedText())

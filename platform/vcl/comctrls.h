@@ -50,11 +50,14 @@ class TPageControl : public TWinControl {
     void SetActivePage(TTabSheet* sheet);
     int ActivePageIndex() const;
     void SetActivePageIndex(int index);
+    // The next page, or the one before; past the last comes the first.
+    void SelectNextPage(bool GoForward);
     TNotifyEvent OnChange;
     void SetDescribedProperty(const String& prop, const DescValue& value) override;
     void SetDescribedEvent(const String& event, const std::any& handler) override;
     void Loaded() override;
     QWidget* ClientWidget() const override;
+    bool HandleWidgetEvent(QEvent* event) override;
 
     // Internal: sheets join and leave.
     void AddSheet(TTabSheet* sheet);

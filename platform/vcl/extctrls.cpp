@@ -14,6 +14,7 @@
 #include "platform/vcl/description.h"
 #include "platform/vcl/frames.h"
 #include "platform/vcl/qtbridge.h"
+#include "platform/vcl/tabstops.h"
 
 namespace {
 
@@ -316,6 +317,7 @@ void TRadioGroup::RebuildButtons() {
                 RunGuarded([this, i] { ButtonChecked(i); });
         });
         b->setEnabled(Enabled());
+        FollowGroupArrows(b);
         b->show();
         buttons.push_back(b);
     }

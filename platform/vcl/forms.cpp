@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/vcl/comctrls.h"
 #include "platform/vcl/formwindow.h"
 #include "platform/vcl/keys.h"
 #include "platform/vcl/qtbridge.h"
@@ -62,6 +63,24 @@ void WaitUntilExposed(QWidget* window) {
     }
 }
 
+// A window hidden while it had the focus is still Qt's focus window when the
+// window manager gives it the focus straight back on its next showing; Qt
+// then never activates its widgets, and none has the focus.
+void ResumeActivation(QWidget* window) {
+    if (QGuiApplication::focusWindow() == window->windowHandle() && !window->isActiveWindow())
+        QApplication::setActiveWindow(window);
+}
+
+// The page control that Ctrl+Tab turns from anywhere in the form.
+TPageControl* TurnablePages(const TForm& form) {
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        auto* pages = dynamic_cast<TPageControl*>(form.Components(i));
+        if (pages && pages->Showing() && WidgetOf(pages)->isEnabled())
+            return pages;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 FormWindow::FormWindow(TForm* f) : QWidget(nullptr), form(f) {
@@ -76,7 +95,9 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {
     bool handled = false;
-    RunGuarded([&] { handled = form->KeyPressed(VirtualKeyOf(event->key())); });
+    RunGuarded([&] {
+        handled = form->KeyPressed(VirtualKeyOf(event->key()), ShiftStateOf(event->modifiers()));
+    });
     if (handled) {
         event->accept();
         return;
@@ -278,10 +299,12 @@ void TForm::DoShow() {
         OnShow(this);
     Place();
     StayAboveActiveWindow();
+    FocusOpeningControl();
     window->show();
     RaiseWindow(window);
     window->activateWindow();
     WaitUntilExposed(window);
+    ResumeActivation(window);
     if (OnActivate)
         OnActivate(this);
 }
@@ -399,7 +422,13 @@ TButton* TForm::FindButton(bool wantDefault) const {
     return nullptr;
 }
 
-bool TForm::KeyPressed(Word key) {
+bool TForm::KeyPressed(Word key, TShiftState shift) {
+    if (key == VK_TAB && (shift & ssCtrl)) {
+        TPageControl* pages = TurnablePages(*this);
+        if (pages)
+            pages->SelectNextPage(!(shift & ssShift));
+        return pages != nullptr;
+    }
     TButton* target = nullptr;
     if (key == VK_RETURN) {
         target = dynamic_cast<TButton*>(ActiveControl());
@@ -450,8 +479,18 @@ void TForm::SetDescribedProperty(const String& prop, const DescValue& v) {
         SetFormStyle(v.AsIdent() == "fsStayOnTop" ? fsStayOnTop : fsNormal);
     else if (prop == "Visible")
         TWinControl::SetVisible(v.AsBool());
+    else if (prop == "ActiveControl")
+        designedActiveName = v.AsIdent();
     else
         TWinControl::SetDescribedProperty(prop, v);
+}
+
+void TForm::Loaded() {
+    if (designedActiveName.empty())
+        return;
+    designedActive = dynamic_cast<TWinControl*>(FindComponent(designedActiveName));
+    if (!designedActive)
+        throw EDescriptionError("ActiveControl names no control " + designedActiveName);
 }
 
 void TForm::SetDescribedEvent(const String& event, const std::any& handler) {

@@ -84,20 +84,22 @@ class TForm : public TWinControl {
 
     void SetDescribedProperty(const String& prop, const DescValue& value) override;
     void SetDescribedEvent(const String& event, const std::any& handler) override;
+    void Loaded() override;
 
     // A bordered form without system menu and caption: the window manager
     // draws no title bar for it, and the form draws its own border.
     bool DrawsOwnBorder() const;
 
-    // From the window: the close box, Enter and Escape.
+    // From the window: the close box, Enter, Escape and Ctrl+Tab.
     void CloseBoxPressed();
-    bool KeyPressed(Word key);
+    bool KeyPressed(Word key, TShiftState shift = 0);
 
   private:
     void ApplyWindowFlags();
     void Place();
     void StayAboveActiveWindow();
     void DoShow();
+    void FocusOpeningControl();
     void CloseModal();
     TButton* FindButton(bool wantDefault) const;
     int FrameWidth() const;
@@ -112,6 +114,8 @@ class TForm : public TWinControl {
     int modalResult = mrNone;
     bool modal = false;
     bool closeItemEnabled = true;
+    String designedActiveName;
+    TWinControl* designedActive = nullptr;
 };
 
 class TApplication : public TComponent {

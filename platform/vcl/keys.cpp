@@ -9,6 +9,7 @@ struct KeyPair {
 
 const KeyPair kKeys[] = {{Qt::Key_Backspace, VK_BACK},
                          {Qt::Key_Tab, VK_TAB},
+                         {Qt::Key_Backtab, VK_TAB}, // Shift+Tab
                          {Qt::Key_Return, VK_RETURN},
                          {Qt::Key_Enter, VK_RETURN},
                          {Qt::Key_Escape, VK_ESCAPE},

@@ -22,6 +22,7 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/frames.h"
 #include "platform/vcl/qtbridge.h"
+#include "platform/vcl/tabstops.h"
 
 namespace {
 
@@ -487,6 +488,7 @@ void TCheckBox::SetDescribedProperty(const String& prop, const DescValue& v) {
 
 TRadioButton::TRadioButton(TComponent* Owner) : TWinControl(Owner), radio(new QRadioButton) {
     SetWidget(radio);
+    FollowGroupArrows(radio);
     SetBounds(0, 0, 113, 17);
     QObject::connect(radio, &QRadioButton::toggled, radio, [this](bool on) {
         if (on)
