@@ -2,28 +2,14 @@
 
 #include <QApplication>
 #include <QPalette>
-#include <QProxyStyle>
 #include <QStringDecoder>
-#include <QStyleFactory>
 #include <QWidget>
 #include <cmath>
 #include <map>
 
-namespace {
+#include "platform/vcl/frameworkstyle.h"
 
-// The framework's look: Fusion with '*' as the password character.
-class FrameworkStyle : public QProxyStyle {
-  public:
-    FrameworkStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
-    int styleHint(StyleHint hint,
-                  const QStyleOption* option,
-                  const QWidget* widget,
-                  QStyleHintReturn* ret) const override {
-        if (hint == SH_LineEdit_PasswordCharacter)
-            return '*';
-        return QProxyStyle::styleHint(hint, option, widget, ret);
-    }
-};
+namespace {
 
 QPalette FrameworkPalette() {
     QPalette p;
@@ -127,7 +113,7 @@ void EnsureQtApplication() {
     static char arg0[] = "velk";
     static char* argv[] = {arg0, nullptr};
     new QApplication(argc, argv);
-    QApplication::setStyle(new FrameworkStyle);
+    QApplication::setStyle(NewFrameworkStyle());
     QApplication::setPalette(FrameworkPalette());
     QApplication::setFont(ToQFont(TFont()));
     QApplication::setQuitOnLastWindowClosed(false);
