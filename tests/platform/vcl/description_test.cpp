@@ -122,6 +122,8 @@ TEST(Description, MistakesAreReported) {
          "signature"},
         {"object S: TSample\n object Box: TCheckBox\n end\n object X: TNoSuch\n end\nend\n",
          "TNoSuch"},
+        {"object S: TSample\n ActiveControl = Nobody\n object Box: TCheckBox\n end\nend\n",
+         "Nobody"},
     };
     for (const Case& c : cases) {
         try {
@@ -129,6 +131,32 @@ TEST(Description, MistakesAreReported) {
             ADD_FAILURE() << c.text;
         } catch (const EDescriptionError& e) {
             EXPECT_NE(String(e.what()).find(c.mentions), String::npos) << e.what();
+        }
+    }
+}
+
+// A form opens on the control its description makes active, or else on its
+// first; each showing starts there again.
+TEST(Description, TheActiveControlIsWhereTheFormOpens) {
+    const struct {
+        const char* active;
+        const char* opensOn;
+    } cases[] = {{"", "Box"}, {"  ActiveControl = Second\n", "Second"}};
+    for (const auto& c : cases) {
+        String text = String("object S: TSample\n") + c.active +
+                      "  object Label: TLabel\n  end\n"
+                      "  object Box: TCheckBox\n  end\n"
+                      "  object Second: TEdit\n    Top = 30\n  end\nend\n";
+        TSample form(nullptr, text.c_str());
+        for (int showing = 0; showing < 2; ++showing) {
+            form.Show();
+            ASSERT_NE(form.ActiveControl(), nullptr);
+            EXPECT_EQ(form.ActiveControl()->Name(), c.opensOn);
+            // Moved elsewhere before the next showing.
+            TWinControl* second = form.Find<TEdit>("Second");
+            (form.ActiveControl() == second ? static_cast<TWinControl*>(form.Box) : second)
+                ->SetFocus();
+            form.Hide();
         }
     }
 }
