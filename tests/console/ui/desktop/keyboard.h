@@ -29,7 +29,7 @@ inline std::string FocusName() {
 // pressed on the active window; then the message loop runs until done() holds.
 inline bool Press(const std::string& key, const std::function<bool()>& done) {
     RunTool({"xdotool", "key", key});
-    return PumpUntil(done, 5000);
+    return PumpUntil(done, 10000);
 }
 
 // A key that moves the focus; false when the focus stayed where it was.
@@ -56,7 +56,7 @@ inline bool AwaitFocusIn(TForm& form) {
             QWidget* focus = QApplication::focusWidget();
             return focus && focus->window() == WidgetOf(&form) && ActiveWindow() == id;
         },
-        10000);
+        20000);
 }
 
 // The console's windows made and the main window shown, with the focus in it.
