@@ -3,19 +3,20 @@
 // makes, against a model of RFC 9110 (the status line of RFC 9112, section 4;
 // Location, section 10.2.2; references, RFC 3986, section 4.2).
 //
-// Any head: the status is 0 or three digits that stand as the second piece
-// of the first line; a target has no blanks or tabs at its ends and no line
-// end; a request made for it names a host of at most 64 characters, a TCP
-// port and a path without control characters.
+// Any head: the status is 0 or three digits that stand after a blank (or a
+// carriage return) on the first line; a target has no blanks or tabs at its
+// ends and no line end; a request made for it names a host of at most 64
+// characters, a TCP port and a path without control characters.
 //
 // A built head (first byte odd; each statement of the builder takes at most
-// one choice off the input, so every build reads an input alike): the status is that of its status
-// line, as the model reads it; its Location line, whatever the case of the name and the blanks and
-// tabs around the colon and the value, asks for the server the reference names:
-// "http://host[:port]/path" and "//host[:port]/path" that host, "/path" the server that answered,
-// port included; a bare "word/path" is read as a host name (the fetcher's own reading). An empty
-// port, port 0 or one beyond 65535, an empty host, another scheme, an empty
-// value or a control character inside it are refused.
+// one choice off the input, so every build reads an input alike): the status
+// is that of its status line, as the model reads it; its Location line,
+// whatever the case of the name and the blanks and tabs around the colon and
+// the value, asks for the server the reference names: "http://host[:port]/path"
+// and "//host[:port]/path" that host, "/path" the server that answered, port
+// included; a bare "word/path" is read as a host name (the fetcher's own
+// reading). An empty port, port 0 or one beyond 65535, an empty host, another
+// scheme, an empty value or a control character inside it are refused.
 
 #include "fetcher/redirecttarget.h"
 #include "fetcher/requesturl.h"
@@ -162,7 +163,16 @@ bool HasControl(const std::string& text) {
 // The properties of any head.
 void CheckAnyHead(const std::string& head) {
     int status = ReadStatus(head);
-    FUZZ_CHECK(status == 0 || (status >= 1 && status <= 999));
+    FUZZ_CHECK(status >= 0 && status <= 999);
+    if (status != 0) {
+        std::string digits = std::to_string(status);
+        digits.insert(0, 3 - digits.size(), '0');
+        // A carriage return inside a line separates as a blank does (RFC 9112,
+        // section 2.2).
+        std::string first = head.substr(0, head.find('\n'));
+        FUZZ_CHECK(first.find(" " + digits) != std::string::npos ||
+                   first.find("\r" + digits) != std::string::npos);
+    }
     std::string target;
     if (!FindLocation(head, target))
         return;
