@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -29,13 +29,14 @@ bool WritePartHeader(const char* boundary, const char* name, FILE* message) {
 // Reads whole blocks of 57-byte groups; each group makes one line of 76
 // characters, and only the last, shorter one ends in padding.
 void EncodeLines(int fd, FILE* message) {
-    constexpr size_t kGroup = 57;
-    std::vector<unsigned char> block(kGroup * 1150);
-    std::vector<char> lines(block.size() / kGroup * 78);
+    constexpr size_t kGroup = 57, kBlock = kGroup * 1150;
+    // Filled before they are read: no need to clear them first.
+    std::unique_ptr<unsigned char[]> block(new unsigned char[kBlock]);
+    std::unique_ptr<char[]> lines(new char[kBlock / kGroup * 78]);
     for (;;) {
         size_t held = 0;
-        while (held < block.size()) {
-            ssize_t got = ::read(fd, block.data() + held, block.size() - held);
+        while (held < kBlock) {
+            ssize_t got = ::read(fd, block.get() + held, kBlock - held);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
@@ -45,11 +46,11 @@ void EncodeLines(int fd, FILE* message) {
         size_t used = 0;
         for (size_t at = 0; at < held; at += kGroup) {
             size_t length = 0;
-            Base64Encode(block.data() + at, std::min(kGroup, held - at), &lines[used], 77, &length);
+            Base64Encode(block.get() + at, std::min(kGroup, held - at), &lines[used], 77, &length);
             std::memcpy(&lines[used + length], "\r\n", 2);
             used += length + 2;
         }
-        if (std::fwrite(lines.data(), 1, used, message) != used || held < block.size())
+        if (std::fwrite(lines.get(), 1, used, message) != used || held < kBlock)
             return;
     }
 }

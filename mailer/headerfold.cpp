@@ -80,7 +80,11 @@ std::string FoldHeaderText(const std::string& text) {
 std::vector<std::string> EncodedWords(const std::string& text, size_t longest) {
     bool utf8 = KindOfText(text.data(), text.size()) != TextKind::kOther;
     const std::string open = std::string("=?") + (utf8 ? "utf-8" : "iso-8859-1") + "?B?";
-    const size_t room = (longest - open.size() - 2) / 4 * 3; // bytes per word
+    // Bytes per word; a word carries at least two groups (a whole UTF-8
+    // character), however narrow the room the name leaves.
+    const size_t frame = open.size() + 2;
+    const size_t room =
+        std::min<size_t>(90, std::max<size_t>(6, longest > frame ? (longest - frame) / 4 * 3 : 0));
     std::vector<std::string> words;
     for (size_t start = 0; start < text.size();) {
         size_t end = std::min(text.size(), start + room);

@@ -22,6 +22,6 @@ bool FitsHeaderLines(const std::string& text);
 // does not fit starts a new line, after `indent`.
 std::string JoinFolded(const std::vector<std::string>& pieces, const char* indent);
 // RFC 2047 "B" words of the text in its charset (UTF-8 when it is valid
-// UTF-8, else Latin-1), each at most `longest` characters; a UTF-8 character
-// is never split between two words.
+// UTF-8, else Latin-1), each at most `longest` characters where that holds
+// a group of three bytes; a UTF-8 character is never split between two words.
 std::vector<std::string> EncodedWords(const std::string& text, size_t longest);

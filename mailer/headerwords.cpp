@@ -15,14 +15,21 @@ bool NeedsWords(const std::string& value, bool wordLike) {
            value.find("?=") != std::string::npos;
 }
 
-// The name, then the words; RFC 2047's 76 characters a word line where the
-// name leaves room, else the first word on a line of its own.
+// Words of RFC 2047's 76 characters a line where the name leaves room for
+// them, else of 75.
+size_t WordWidth(const std::string& name) {
+    const size_t lead = name.size() + 2;
+    return lead + 20 <= 76 ? 76 - lead : 75;
+}
+
+// The name, then the words, the first on the name's own line: a reader
+// takes a value that begins on the next line for one that begins with a blank.
 std::string
 WordsHeader(const std::string& name, const std::string& value, const std::string& tail) {
-    const size_t lead = name.size() + 2;
-    std::vector<std::string> pieces{name + ":"};
-    for (const std::string& word : EncodedWords(value, lead + 20 <= 76 ? 76 - lead : 75))
-        pieces.push_back(" " + word);
+    std::vector<std::string> words = EncodedWords(value, WordWidth(name));
+    std::vector<std::string> pieces{name + ":" + (words.empty() ? "" : " " + words[0])};
+    for (size_t i = 1; i < words.size(); ++i)
+        pieces.push_back(" " + words[i]);
     if (!tail.empty())
         pieces.push_back(" " + tail);
     return JoinFolded(pieces, "");
@@ -116,4 +123,12 @@ bool IsValidAddressText(const std::string& name, const std::string& text) {
     if (SplitFromText(text, &display, &address))
         return true;
     return !NeedsWords(text, true) && FitsHeaderLines(FoldHeaderText(name + ": " + text));
+}
+
+bool IsValidTag(const std::string& tag) {
+    size_t colon = tag.find(':');
+    if (colon == std::string::npos || !IsFieldName(tag.substr(0, colon)))
+        return false;
+    // Encoded, the value's first word must fit on the name's line.
+    return FitsHeaderLines(TagHeader(tag));
 }

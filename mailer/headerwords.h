@@ -12,6 +12,9 @@ std::string UnstructuredHeader(const std::string& name, const std::string& value
 std::string SubjectHeader(const char* subject);
 // A tag "Name: value" as given, or its value as encoded words.
 std::string TagHeader(const std::string& tag);
+// A header field name, a colon and a value that can go out: as given, or
+// as encoded words beginning on the name's line.
+bool IsValidTag(const std::string& tag);
 // "Name: ..." of an address header's text "Display <address>" (or addresses
 // alone): a display name that needs it as encoded words, the address as given.
 std::string AddressHeader(const std::string& name, const std::string& text);

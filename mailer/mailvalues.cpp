@@ -60,9 +60,8 @@ int CheckSenderHeaders(const MailSendData* data) {
 
 int CheckTags(const char* const* tags) {
     for (size_t i = 0; tags != nullptr && tags[i] != nullptr; ++i) {
-        std::string tag = tags[i];
-        if (!IsFieldName(tag.substr(0, tag.find(':'))) || tag.find(':') == std::string::npos)
-            return Refuse(kMailUnknownSwitch, "tag", tag);
+        if (!IsValidTag(tags[i]))
+            return Refuse(kMailUnknownSwitch, "tag", tags[i]);
     }
     return 0;
 }

@@ -8,11 +8,12 @@
 
 namespace {
 
+// Printable ASCII that no reader takes for an encoded word.
 bool IsPlainText(const std::string& text) {
     for (unsigned char c : text)
         if (c < 0x20 || c > 0x7E)
             return false;
-    return true;
+    return text.find("=?") == std::string::npos || text.find("?=") == std::string::npos;
 }
 
 std::string Quoted(const char* attribute, const std::string& value) {

@@ -1,8 +1,9 @@
 #pragma once
 // The file name parameters of an attachment part. A name of printable ASCII
 // goes quoted, its quotes and backslashes escaped; any other name (bytes
-// beyond ASCII, line breaks, other control characters) is encoded, so that
-// no byte of it can end the parameter or the header line.
+// beyond ASCII, line breaks, other control characters, or text a reader
+// would take for an encoded word) is encoded, so that no byte of it can end
+// the parameter or the header line and it reads back as given.
 
 #include <string>
 

@@ -51,6 +51,18 @@ extern char** environ;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Everything the child needs is built before the fork: after it, in a process
 // with other threads, only async-signal-safe calls are allowed.
 struct ChildPlan {
@@ -104,6 +116,10 @@ void DenySockets() {
     if (options.FileSizeLimit > 0) {
         rlimit limit{rlim_t(options.FileSizeLimit), rlim_t(options.FileSizeLimit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.MemoryLimit > 0 && !kAddressSanitizer) {
+        rlimit limit{rlim_t(options.MemoryLimit), rlim_t(options.MemoryLimit)};
+        ::setrlimit(RLIMIT_AS, &limit);
     }
     if (options.DenySockets)
         DenySockets();

@@ -21,6 +21,9 @@ struct CorvixOptions {
     bool NoArguments = false;                       // argc 1: the program name alone
     double TimeLimit = 150; // seconds; then the child is killed and Status is kTimedOut
     long FileSizeLimit = 0; // bytes any file of the child may reach; 0: no limit
+    // Bytes of address space the child may take; 0: no limit. Not applied
+    // under AddressSanitizer, whose shadow memory needs far more.
+    long MemoryLimit = 0;
 };
 
 constexpr int kTimedOut = -3000;

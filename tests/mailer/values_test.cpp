@@ -49,6 +49,8 @@ TEST(Values, RefusedBeforeConnecting) {
         {V{"-t", "no colon here"}, 312, "Invalid tag: no colon here"},
         {V{"-t", ": no name"}, 312, ""},
         {V{"-t", "Bad Name: blank in the name"}, 312, ""},
+        // An encoded value must begin on its name's line.
+        {V{"-t", std::string(950, 'N') + ": " + std::string(60, 'x') + "\xFC"}, 312, ""},
         // What RFC 5321 does not allow in a path.
         {V{"-r", "a b@example.test"}, 310, "Invalid To address: a b@example.test"},
         {V{"-r", "a,b@example.test"}, 310, ""},

@@ -100,7 +100,8 @@ const Case kCases[] = {
       {"Gr\u00FC\u00DFe.txt", "3"},
       {kLatin1Word + ".txt", "4"},
       {"tab\tand\rreturn", "5"},
-      {std::string(200, 'n') + "\xC3\xA9", "6"}}},
+      {std::string(200, 'n') + "\xC3\xA9", "6"},
+      {"=?utf-8?B?SGk=?= and ?=.txt", "7"}}},
     {"UTF-8 body and subject",
      kUtf8Text,
      kUtf8Text + "\nline two\n",
@@ -196,6 +197,19 @@ const Case kCases[] = {
      0,
      {"-t", "X-Note: a\nBcc: evil@example.test", "-t", "X-Long: " + std::string(1100, 'x')},
      {{"X-Note", "a\nBcc: evil@example.test"}, {"X-Long", std::string(1100, 'x')}}},
+    {"tag whose long name leaves little room for words",
+     "s",
+     "b\n",
+     "",
+     0,
+     {},
+     1,
+     0,
+     Case::kFile,
+     false,
+     0,
+     {"-t", std::string(54, 'N') + ": " + kLatin1Word + " " + kLatin1Word},
+     {{std::string(54, 'N'), "Gr\u00FC\u00DFe Gr\u00FC\u00DFe"}}},
     {"auth type with a line break",
      "s",
      "b\n",
@@ -301,6 +315,7 @@ class WellFormed : public ::testing::Test {
         options.Environment["TMPDIR"] = messages.Path();
         options.TimeLimit = 30;
         options.FileSizeLimit = 64 << 20;
+        options.MemoryLimit = 1L << 30;
         CorvixResult r = RunCorvix(Args(c, port), options);
         EXPECT_NE(r.Status, kTimedOut) << "corvix hung";
         EXPECT_EQ(r.Status, c.status) << r.Err;
