@@ -1,9 +1,12 @@
 #include "console/ui/schedulecheck.h"
 
+#include "console/ui/jobshare.h"
 #include "console/ui/uitexts.h"
 #include "platform/scheduler/account.h"
 #include "platform/scheduler/accountreach.h"
 #include "platform/scheduler/cronentry.h"
+#include "platform/scheduler/failure.h"
+#include "platform/scheduler/saveneeds.h"
 #include "platform/scheduler/schedconfig.h"
 #include "platform/scheduler/widetext.h"
 #include "platform/win/environment.h"
@@ -14,21 +17,6 @@
 namespace {
 
 enum { Daily = 3, Weekly = 4, Monthly = 5 };
-
-// The message with each "%s" replaced by the next value.
-std::string Filled(const std::string& text, const std::vector<std::string>& values) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text.compare(i, 2, "%s") == 0 && next < values.size()) {
-            out += values[next++];
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 ScheduleProblem Problem(ScheduleField field, const std::string& detail = "") {
     return ScheduleProblem{field, detail};
@@ -66,30 +54,15 @@ std::vector<Need> JobNeeds(const std::string& dir, bool logonTrigger) {
     return needs;
 }
 
-const char* const kJobFiles[] = {"agent.bat", "scriptdata", "handledprods.txt"};
-
-void HandJobFiles(const std::string& dir, const std::string& user) {
-    for (const char* name : kJobFiles)
-        if (Exists(dir + "/" + name))
-            HandToAccount(dir + "/" + name, user);
-}
-
-void TakeJobFilesBack(const std::string& dir) {
-    for (const char* name : kJobFiles)
-        if (Exists(dir + "/" + name))
-            lchown((dir + "/" + name).c_str(), geteuid(), getegid());
-}
-
 ScheduleProblem CheckReach(const std::string& user, const std::string& dir, bool logonTrigger) {
     std::vector<Need> needs = JobNeeds(dir, logonTrigger);
     std::vector<AccountNeed> plain;
     for (const Need& n : needs)
         plain.push_back(n.need);
-    HandJobFiles(dir, user);
+    ShareJobFiles(dir, user);
     const int unmet = FirstUnmetNeed(user, plain);
     if (unmet == kAllNeedsMet)
         return Problem(ScheduleField::None);
-    TakeJobFilesBack(dir);
     if (unmet == kNeedsNotChecked)
         return Problem(ScheduleField::Account);
     const Need& n = needs[static_cast<size_t>(unmet)];
@@ -98,6 +71,20 @@ ScheduleProblem CheckReach(const std::string& user, const std::string& dir, bool
 }
 
 } // namespace
+
+std::string Filled(const std::string& text, const std::vector<std::string>& values) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "%s") == 0 && next < values.size()) {
+            out += values[next++];
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 ScheduleProblem CheckScheduleTrigger(int type,
                                      const StoredSchedule& s,
@@ -124,6 +111,14 @@ ScheduleProblem CheckProgramDirectory(const std::string& directory, const std::s
         return Problem(ScheduleField::ProgramDirectory,
                        Filled(UiTexts.ScheduleProgramDirDetail, {directory}));
     return Problem(ScheduleField::None);
+}
+
+ScheduleProblem CheckScheduleSave(const std::string& command) {
+    ClearSchedulerFailure();
+    if (SUCCEEDED(CheckSaveNeeds(CurrentSchedulerConfig(), command)))
+        return Problem(ScheduleField::None);
+    return Problem(ScheduleField::SaveNeeds,
+                   Filled(UiTexts.ScheduleSaveDetail, {LastSchedulerFailure()}));
 }
 
 ScheduleProblem

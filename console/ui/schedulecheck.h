@@ -6,6 +6,7 @@
 #include "console/ui/scheduletrigger.h"
 
 #include <string>
+#include <vector>
 
 enum class ScheduleField {
     None,
@@ -17,12 +18,16 @@ enum class ScheduleField {
     LocalSystem,
     Account,
     AccountReach,
+    SaveNeeds,
 };
 
 struct ScheduleProblem {
     ScheduleField field = ScheduleField::None;
     std::string detail; // the dialog's detail; empty for the two account texts
 };
+
+// The message with each "%s" replaced by the next value.
+std::string Filled(const std::string& text, const std::vector<std::string>& values);
 
 // The trigger of the page's type: its days and dates. monthDayText is what
 // the day-of-the-month field shows.
@@ -34,8 +39,14 @@ ScheduleProblem CheckScheduleTrigger(int type,
 // The program directory must reach the scheduler byte for byte.
 ScheduleProblem CheckProgramDirectory(const std::string& directory, const std::string& command);
 
+// What the save itself needs (an interpreter for the batch file, the runner
+// cron starts, a folder of work items that can be written), in the words of
+// the scheduler.
+ScheduleProblem CheckScheduleSave(const std::string& command);
+
 // The account the job runs as (user empty: Local System). When root saves
 // for another account, that account is given the job files of directory and
-// must reach everything the job uses; it is given nothing when it cannot.
+// must reach everything the job uses (ApplySchedule shares them as
+// scheduled again once it is done).
 ScheduleProblem
 CheckScheduleAccount(const std::string& user, const std::string& directory, bool logonTrigger);

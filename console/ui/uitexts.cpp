@@ -213,6 +213,8 @@ void SetActionMessages(TUiTexts& t) {
                                  "characters long. The scheduled job was kept.";
     t.ScheduleAccountReachDetail = "The account \"%s\" cannot %s \"%s\", which the job needs. "
                                    "The scheduled job was kept.";
+    t.ScheduleSaveDetail = "%s The scheduled job was kept.";
+    t.ScheduleLostDetail = "%s No job is scheduled now.";
     t.RunRefusedDetail = "Korvane %s.";
     t.NewProducts = "New product availables !";
     t.TestMailSent = "The test message has been sent.";

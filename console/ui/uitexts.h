@@ -150,6 +150,8 @@ struct TUiTexts {
     std::string ScheduleStartDetail;
     std::string ScheduleProgramDirDetail;
     std::string ScheduleAccountReachDetail;
+    std::string ScheduleSaveDetail;
+    std::string ScheduleLostDetail;
     std::string RunRefusedDetail;
     std::string NewProducts;
     std::string TestMailSent;

@@ -60,6 +60,7 @@ TKVConsole::TKVConsole(TComponent* Owner) : TForm(Owner) {
         DataHandler.WriteSettingsFile(InstallationKey, kSettingsFile);
         LoadFlags |= LoadSettingsFailed;
     }
+    AppliedSchedule = DataHandler.Schedule();
     LoadSettingsAndLists();
     LoadFromSettings(DataHandler);
     Console->SetActivePageIndex(0);

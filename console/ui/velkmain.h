@@ -8,6 +8,8 @@
 #include "console/ui/schedulecheck.h"
 #include "platform/browser/cppwebbrowser.h"
 #include "platform/eltree/eltree.h"
+#include "platform/scheduler/comtypes.h"
+#include "platform/scheduler/workitemfile.h"
 #include "platform/vcl/buttons.h"
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/extctrls.h"
@@ -240,6 +242,18 @@ class TKVConsole : public TForm {
     void BuildTreeByName();
     void AddProductLeaf(TElTreeItem* leaf, const prodinfo& product, bool grouped);
 
+    bool ProbeScheduler();
+    int ApplyToScheduler();
+    std::string ScheduledItemFile() const;
+    HRESULT RemoveOldWorkItem(WorkItemRecord* old, bool* kept);
+    HRESULT CreateScheduledItem(const TASK_TRIGGER& trigger,
+                                const std::string& command,
+                                unsigned char setAccount,
+                                const StoredSchedule& schedule,
+                                const WorkItemRecord* old);
+    bool PutBack(const WorkItemRecord& old, unsigned char setAccount);
+    void KeepScheduleAsScheduled();
+    void ReportSaveFailure(const std::string& detail, const std::string& cause);
     void ReportSchedulerFailure(unsigned char enabled);
     void ReportCreationFailure(bool localSystem);
     ScheduleProblem CheckSchedule(int type,
@@ -264,6 +278,8 @@ class TKVConsole : public TForm {
     unsigned char CloseConfirmed = 0;
     int32_t ScheduleBoxCount = 0;
     TGroupBox* ScheduleBoxes[6] = {};
+    // The schedule of the last Apply that worked (at first, the stored one).
+    StoredSchedule AppliedSchedule;
 
     // A port message raised while the window is being built waits for the
     // window to be shown, since the message dialog does not exist yet.

@@ -8,6 +8,7 @@
 #include "console/settings/productlists.h"
 #include "console/ui/agentservice.h"
 #include "console/ui/dlginfo.h"
+#include "console/ui/jobshare.h"
 #include "console/ui/messages.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
@@ -37,6 +38,8 @@ void TKVConsole::BitBtnRunNowClick(TObject*) {
         return;
     DataHandler.WriteHandledProducts(UiTexts.HandledProductsFile.c_str());
     WriteConsoleJobFiles();
+    // The job files are written anew: the scheduled job must still read them.
+    ShareJobFilesAsScheduled(StartDir, ScheduledItemFile());
     char arguments[1024];
     std::snprintf(arguments, sizeof arguments, "/c %s", "agent.bat");
     RunningPanelStart();

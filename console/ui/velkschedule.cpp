@@ -3,14 +3,21 @@
 #include "console/settings/consoleglobals.h"
 #include "console/settings/taskscheduler.h"
 #include "console/ui/dlginfo.h"
+#include "console/ui/jobshare.h"
 #include "console/ui/messages.h"
 #include "console/ui/schedulecheck.h"
 #include "console/ui/scheduletrigger.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
 #include "console/ui/velkmain.h"
+#include "platform/scheduler/account.h"
 #include "platform/scheduler/com.h"
+#include "platform/scheduler/failure.h"
+#include "platform/scheduler/schedconfig.h"
 #include "platform/scheduler/widetext.h"
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -102,24 +109,41 @@ void TKVConsole::RadioButtonOtherClick(TObject*) {
         control->SetEnabled(true);
 }
 
-// The schedule is checked whole before the working work item is deleted:
-// one that cannot be saved leaves the old one in place.
+// The job files and what "kv.txt" says of the schedule follow what is
+// scheduled afterwards, whatever the outcome.
 int TKVConsole::ApplySchedule() {
-    StoredSchedule schedule = DataHandler.Schedule();
-    bool reachable = false;
+    const int result = ApplyToScheduler();
+    ShareJobFilesAsScheduled(StartDir, ScheduledItemFile());
+    if (result == 0)
+        AppliedSchedule = DataHandler.Schedule();
+    else if (result != -1)
+        KeepScheduleAsScheduled();
+    return result;
+}
+
+// The scheduler is probed; the page's box follows what it finds.
+bool TKVConsole::ProbeScheduler() {
     if (StartSchedulerService() != 0) {
         CheckBoxEnableSched->SetChecked(false);
         CheckBoxEnableSched->SetEnabled(false);
         EnableScheduleControls();
-    } else if (SchedulerInit() < 0) {
+        return false;
+    }
+    if (SchedulerInit() < 0) {
         CheckBoxEnableSched->SetEnabled(false);
         CheckBoxEnableSched->SetChecked(false);
         EnableScheduleControls();
-    } else {
-        CheckBoxEnableSched->SetEnabled(true);
-        reachable = true;
+        return false;
     }
-    if (!reachable) {
+    CheckBoxEnableSched->SetEnabled(true);
+    return true;
+}
+
+// The schedule is checked whole before the working work item is deleted:
+// one that cannot be saved leaves the old one in place.
+int TKVConsole::ApplyToScheduler() {
+    StoredSchedule schedule = DataHandler.Schedule();
+    if (!ProbeScheduler()) {
         ReportSchedulerFailure(schedule.enabled);
         return -1;
     }
@@ -128,23 +152,61 @@ int TKVConsole::ApplySchedule() {
     TASK_TRIGGER trigger = BuildScheduleTrigger(type, schedule);
     const std::string command = std::string(StartDir) + "/" + kAgentBatch;
     bool localSystem = schedule.user == "localsys";
+    HRESULT result = S_OK;
     if (schedule.enabled != 0) {
         ScheduleProblem problem = CheckSchedule(type, schedule, trigger, command, setAccount);
         if (problem.field != ScheduleField::None) {
             ReportScheduleProblem(problem, localSystem);
-            SchedulerRelease();
-            return E_INVALIDARG;
+            result = E_INVALIDARG;
         }
     }
-    if (WorkItemListed())
-        DeleteWorkItem(kWorkItemName);
-    if (schedule.enabled == 0) {
-        SchedulerRelease();
-        return 0;
+    WorkItemRecord old;
+    bool oldKept = false;
+    if (result == S_OK)
+        result = RemoveOldWorkItem(&old, &oldKept);
+    if (result == S_OK && schedule.enabled != 0)
+        result =
+            CreateScheduledItem(trigger, command, setAccount, schedule, oldKept ? &old : nullptr);
+    SchedulerRelease();
+    return result;
+}
+
+std::string TKVConsole::ScheduledItemFile() const {
+    return CurrentSchedulerConfig().folder + "/" + Utf16ToUtf8(kWorkItemFile);
+}
+
+// The old work item is set aside before it goes, so that it can be put back
+// when the new one cannot be saved; one that cannot be read is not. A
+// deletion that fails keeps it and ends the Apply.
+HRESULT TKVConsole::RemoveOldWorkItem(WorkItemRecord* old, bool* kept) {
+    *kept = false;
+    if (!WorkItemListed())
+        return S_OK;
+    *kept = ReadWorkItemFile(ScheduledItemFile(), old) && old->hasTrigger;
+    ClearSchedulerFailure();
+    HRESULT hr = DeleteWorkItem(kWorkItemName);
+    if (FAILED(hr)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+        const std::string noted = LastSchedulerFailure();
+        ReportSaveFailure(UiTexts.ScheduleSaveDetail,
+                          noted.empty() ? "The work item \"" + ScheduledItemFile() +
+                                              "\" cannot be removed (" + code + ")."
+                                        : noted);
     }
+    return hr;
+}
+
+HRESULT TKVConsole::CreateScheduledItem(const TASK_TRIGGER& trigger,
+                                        const std::string& command,
+                                        unsigned char setAccount,
+                                        const StoredSchedule& schedule,
+                                        const WorkItemRecord* old) {
+    const bool localSystem = schedule.user == "localsys";
     std::u16string wideCommand = Utf8ToUtf16(command);
     std::u16string user = localSystem ? std::u16string() : Utf8ToUtf16(schedule.user);
     std::u16string password = Utf8ToUtf16(schedule.password);
+    ClearSchedulerFailure();
     HRESULT result = CreateWorkItem(kWorkItemName,
                                     trigger,
                                     wideCommand.c_str(),
@@ -152,10 +214,62 @@ int TKVConsole::ApplySchedule() {
                                     setAccount,
                                     user.c_str(),
                                     localSystem ? nullptr : password.c_str());
-    if (result != 0)
+    if (result == 0)
+        return 0;
+    const std::string cause = LastSchedulerFailure();
+    const bool putBack = old != nullptr && PutBack(*old, setAccount);
+    if (cause.empty())
         ReportCreationFailure(localSystem);
-    SchedulerRelease();
+    else
+        ReportSaveFailure(putBack ? UiTexts.ScheduleSaveDetail : UiTexts.ScheduleLostDetail, cause);
     return result;
+}
+
+// The old work item saved again as it was, for its own account.
+bool TKVConsole::PutBack(const WorkItemRecord& old, unsigned char setAccount) {
+    AccountEntry account;
+    const bool root = FindAccount(old.account, &account) && account.uid == 0;
+    std::u16string application = Utf8ToUtf16(old.application);
+    std::u16string directory = Utf8ToUtf16(old.workingDirectory);
+    std::u16string user = root ? std::u16string() : Utf8ToUtf16(old.account);
+    return CreateWorkItem(kWorkItemName,
+                          old.trigger,
+                          application.c_str(),
+                          directory.c_str(),
+                          setAccount,
+                          user.c_str(),
+                          nullptr) == 0;
+}
+
+namespace {
+
+void SetStoredSchedule(kvdatahandler& store, const StoredSchedule& s) {
+    store.SetSchedule(s.enabled,
+                      static_cast<signed char>(s.type),
+                      s.hour,
+                      s.minute,
+                      s.day,
+                      s.month,
+                      s.year,
+                      s.dayFlags,
+                      static_cast<signed char>(s.weekDay),
+                      s.monthDay,
+                      s.user.c_str(),
+                      s.password.c_str());
+}
+
+} // namespace
+
+// After a failure "kv.txt" says what is scheduled: the schedule of the last
+// Apply that worked, enabled exactly while its work item stands. The store
+// keeps what the page holds, for the next Apply.
+void TKVConsole::KeepScheduleAsScheduled() {
+    const StoredSchedule typed = DataHandler.Schedule();
+    StoredSchedule scheduled = AppliedSchedule;
+    scheduled.enabled = access(ScheduledItemFile().c_str(), F_OK) == 0 ? 1 : 0;
+    SetStoredSchedule(DataHandler, scheduled);
+    DataHandler.WriteSettingsFile(InstallationKey, "kv.txt");
+    SetStoredSchedule(DataHandler, typed);
 }
 
 ScheduleProblem TKVConsole::CheckSchedule(int type,
@@ -170,6 +284,8 @@ ScheduleProblem TKVConsole::CheckSchedule(int type,
         problem = CheckScheduleAccount(schedule.user == "localsys" ? "" : schedule.user,
                                        StartDir,
                                        trigger.TriggerType == TASK_EVENT_TRIGGER_AT_LOGON);
+    if (problem.field == ScheduleField::None)
+        problem = CheckScheduleSave(command);
     return problem;
 }
 
@@ -193,6 +309,15 @@ void TKVConsole::ReportScheduleProblem(const ScheduleProblem& problem, bool loca
         field = EditUser;
     if (field != nullptr && field->CanFocus())
         field->SetFocus();
+}
+
+// A failure of the scheduler itself, in its own words (detail holds "%s"
+// for them), on the Scheduling page.
+void TKVConsole::ReportSaveFailure(const std::string& detail, const std::string& cause) {
+    const bool sentence = !cause.empty() && cause.back() == '.';
+    ShowMessageDialog(
+        MsgError, UiTexts.AccountScheduleTitle, Filled(detail, {sentence ? cause : cause + "."}));
+    Console->SetActivePageIndex(3);
 }
 
 void TKVConsole::ReportSchedulerFailure(unsigned char enabled) {

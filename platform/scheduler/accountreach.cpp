@@ -3,7 +3,9 @@
 #include "platform/scheduler/account.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,7 +66,24 @@ int FirstUnmetNeed(const std::string& user, const std::vector<AccountNeed>& need
     return WEXITSTATUS(status) == 0 ? kAllNeedsMet : WEXITSTATUS(status) - 1;
 }
 
-bool HandToAccount(const std::string& path, const std::string& user) {
+bool ShareForReading(const std::string& path, const std::string& user) {
     Identity id;
-    return IdentityOf(user, &id) && lchown(path.c_str(), id.uid, id.gid) == 0;
+    if (!user.empty() && !IdentityOf(user, &id))
+        return false;
+    // Never through a link, which would share whatever it names.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    bool shared = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (shared) {
+        const gid_t group = user.empty() ? getegid() : id.gid;
+        mode_t mode = st.st_mode & 07755 & ~S_IWGRP;
+        if (!user.empty())
+            mode |= S_IRGRP;
+        else if ((mode & S_IROTH) == 0)
+            mode &= ~S_IRGRP;
+        shared = fchown(fd, static_cast<uid_t>(-1), group) == 0 && fchmod(fd, mode) == 0;
+    }
+    if (fd >= 0)
+        close(fd);
+    return shared;
 }

@@ -19,6 +19,8 @@ constexpr int kNeedsNotChecked = -2;
 // a caller that is not root).
 int FirstUnmetNeed(const std::string& user, const std::vector<AccountNeed>& needs);
 
-// Gives the file at path to user and the user's group, its mode kept; false
+// Lets the group of user read the file at path and no one but its owner
+// write it; the owner stays. An empty user gives the file back to the
+// owner's group, and a file others may not read to its owner alone. false
 // when it cannot.
-bool HandToAccount(const std::string& path, const std::string& user);
+bool ShareForReading(const std::string& path, const std::string& user);

@@ -3,6 +3,7 @@
 #include "platform/scheduler/account.h"
 #include "platform/scheduler/com.h"
 #include "platform/scheduler/crontab.h"
+#include "platform/scheduler/failure.h"
 #include "platform/scheduler/refcounted.h"
 #include "platform/scheduler/schedconfig.h"
 #include "platform/scheduler/widetext.h"
@@ -194,6 +195,14 @@ HRESULT CronScheduler::Delete(LPCWSTR name) {
     struct stat st;
     if (lstat(file.c_str(), &st) != 0)
         return FromErrno(errno);
+    // An item that cannot go must keep its entry too, or it would stay
+    // without ever running again.
+    if (access(config_.folder.c_str(), W_OK | X_OK) != 0) {
+        const int err = errno;
+        NoteSchedulerFailure("The work item \"" + file +
+                             "\" cannot be removed: " + std::strerror(err) + ".");
+        return FromErrno(err);
+    }
     CronAccount account;
     hr = S_ISREG(st.st_mode) ? AccountOf(file, &account) : E_INVALIDARG;
     // An item of the caller's own folder that names no account the caller

@@ -3,25 +3,19 @@
 #include "platform/scheduler/account.h"
 #include "platform/scheduler/cronentry.h"
 #include "platform/scheduler/crontab.h"
+#include "platform/scheduler/failure.h"
 #include "platform/scheduler/refcounted.h"
+#include "platform/scheduler/saveneeds.h"
 #include "platform/scheduler/widetext.h"
 #include "platform/scheduler/workitemfile.h"
-#include "platform/win/environment.h"
 #include "platform/win/lasterror.h"
-#include "platform/win/programsearch.h"
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <strings.h>
 #include <unistd.h>
 
 namespace {
-
-bool IsBatchFile(const std::string& application) {
-    return application.size() >= 4 &&
-           strcasecmp(application.c_str() + application.size() - 4, ".bat") == 0;
-}
 
 class WorkItem;
 
@@ -68,7 +62,6 @@ class WorkItem final : public RefCounted<ITask>, public IPersistFile {
     ~WorkItem() override = default;
     HRESULT SetText(LPCWSTR text, std::string* field);
     HRESULT SaveAccount(CronAccount* account);
-    HRESULT ChooseInterpreter();
     HRESULT EntryLine(std::string* line) const;
     HRESULT Store(const CronAccount& account, const std::string& line);
 
@@ -165,28 +158,10 @@ HRESULT WorkItem::SaveAccount(CronAccount* account) {
     return hr;
 }
 
-// A batch file runs through the command interpreter that COMSPEC names now.
-HRESULT WorkItem::ChooseInterpreter() {
-    record_.interpreter.clear();
-    if (!IsBatchFile(record_.application))
-        return S_OK;
-    std::optional<std::string> comspec = FindEnvironmentVariable("COMSPEC");
-    if (!comspec || comspec->empty())
-        return HRESULT_FROM_WIN32(ERROR_ENVVAR_NOT_FOUND);
-    // Cron starts the runner elsewhere: a bare name is found now, as the
-    // console would find it.
-    record_.interpreter = comspec->front() == '/' ? *comspec : FindProgram(*comspec);
-    if (record_.interpreter.empty())
-        return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    return IsOneLineText(record_.interpreter) ? S_OK : E_INVALIDARG;
-}
-
 HRESULT WorkItem::EntryLine(std::string* line) const {
     line->clear();
     if (!record_.hasTrigger)
         return S_OK; // a work item without a trigger never runs
-    if (access(config_.runnerProgram.c_str(), X_OK) != 0)
-        return HRESULT_FROM_WIN32(ErrorFromErrno(errno));
     std::string schedule;
     HRESULT hr = CronSchedule(record_.trigger, &schedule);
     return FAILED(hr) ? hr : CronLine(schedule, config_.runnerProgram, file_, line);
@@ -197,8 +172,11 @@ HRESULT WorkItem::Store(const CronAccount& account, const std::string& line) {
     int err = MakeFolders(config_.folder);
     if (err == 0)
         err = WriteWorkItemFile(file_, record_, account.uid);
-    if (err != 0)
+    if (err != 0) {
+        NoteSchedulerFailure("The work item \"" + file_ +
+                             "\" cannot be written: " + std::strerror(err) + ".");
         return HRESULT_FROM_WIN32(ErrorFromErrno(err));
+    }
     HRESULT hr = SetCronEntry(config_, account.user, file_, line);
     if (FAILED(hr)) {
         unlink(file_.c_str());
@@ -215,8 +193,11 @@ HRESULT WorkItem::Save(LPCOLESTR fileName, BOOL) {
         return E_NOTIMPL; // work items live in the scheduler's folder only
     CronAccount account;
     HRESULT hr = SaveAccount(&account);
+    // A batch file runs through the command interpreter that COMSPEC names now.
     if (SUCCEEDED(hr))
-        hr = ChooseInterpreter();
+        hr = CheckSaveNeeds(config_, record_.application);
+    if (SUCCEEDED(hr))
+        hr = InterpreterFor(record_.application, &record_.interpreter);
     std::string line;
     if (SUCCEEDED(hr))
         hr = EntryLine(&line);

@@ -9,6 +9,8 @@
 #include "platform/scheduler/widetext.h"
 #include "platform/scheduler/workitemfile.h"
 
+#include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -251,6 +253,79 @@ TEST_F(VelkScheduleTest, AScheduleThatCannotBeSavedKeepsTheWorkingOne) {
     }
 }
 
+// A new item that cannot be installed once the old one has gone: the old
+// one is put back as it was, or, when even that fails, the message says that
+// no job is scheduled, and "kv.txt" says the same. An old item that cannot
+// be removed stays, and nothing new is tried.
+TEST_F(VelkScheduleTest, AnItemThatCannotBeInstalledPutsTheOldOneBack) {
+    const std::string tab = schedulerRoot + "/tab", refuse = schedulerRoot + "/refuse";
+    const std::string unreadable = schedulerRoot + "/unreadable";
+    const std::string script = schedulerRoot + "/crontab";
+    WriteFile(script,
+              "#!/bin/sh\nfor last; do :; done\ncase $last in\n"
+              "-l) [ -f '" +
+                  unreadable +
+                  "' ] && { echo 'cannot read' >&2; exit 1; }\n"
+                  "   [ -f '" +
+                  tab + "' ] && exec cat '" + tab +
+                  "'; echo 'no crontab for root' >&2; exit 1;;\n"
+                  "-) input=$(cat); pattern=$(cat '" +
+                  refuse +
+                  "' 2>/dev/null)\n"
+                  "   case $input in *\"$pattern\"*) [ -n \"$pattern\" ] && { echo refused >&2; "
+                  "exit 1; };; esac\n"
+                  "   printf '%s\\n' \"$input\" > '" +
+                  tab +
+                  "';;\n"
+                  "-r) rm -f '" +
+                  tab + "';;\nesac\n");
+    fs::permissions(script, fs::perms::owner_all);
+    SchedulerConfig config = CurrentSchedulerConfig();
+    config.spoolDir.clear();
+    config.crontabProgram = script;
+    SetSchedulerConfig(config);
+    struct Case {
+        const char* refused; // installs that hold this fail
+        bool readFails;
+        std::string said, detail;
+        unsigned char enabled;
+    } cases[] = {
+        {" 7 * * 5 ", false, "refused", " The scheduled job was kept.", 1},
+        {" * * 5 ", false, "refused", " No job is scheduled now.", 0},
+        {"", true, "cannot read", " The scheduled job was kept.", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said + c.detail);
+        fs::remove(refuse);
+        fs::remove(unreadable);
+        w->CheckBoxFriday->SetChecked(true);
+        w->DailyTime->SetDateTime(EncodeTime(6, 30, 0, 0));
+        Enable(3);
+        w->ButtApplyClick(nullptr);
+        ASSERT_TRUE(log.messages.empty()) << log.messages[0];
+        const std::string job = ReadFile(JobPath()), crontab = ReadFile(tab);
+        ASSERT_NE(crontab.find("30 6 * * 5 "), std::string::npos) << crontab;
+
+        WriteFile(refuse, c.refused);
+        if (c.readFails)
+            WriteFile(unreadable, "");
+        w->DailyTime->SetDateTime(EncodeTime(7, 45, 0, 0));
+        w->ButtApplyClick(nullptr);
+        EXPECT_EQ(
+            log.messages,
+            (std::vector<std::string>{"Unable to schedule\n\n\"" + script +
+                                      "\" failed with exit status 1: " + c.said + "." + c.detail}));
+        EXPECT_EQ(ReadFile(JobPath()), c.enabled ? job : "");
+        EXPECT_EQ(ReadFile(tab), c.enabled ? crontab : "");
+        kvdatahandler stored;
+        ASSERT_EQ(stored.ReadSettingsFile(InstallationKey, "kv.txt"), 0);
+        EXPECT_EQ(stored.Schedule().enabled, c.enabled);
+        EXPECT_EQ(stored.Schedule().hour, 6);
+        log.messages.clear();
+        fs::remove(unreadable);
+    }
+}
+
 TEST_F(VelkScheduleTest, AProgramDirectoryThatIsNotUtf8IsRefusedAndTheOldItemStays) {
     w->CheckBoxFriday->SetChecked(true);
     Enable(3);
@@ -354,28 +429,37 @@ class OtherAccountTest : public VelkScheduleTest {
         }
         w->ButtApplyClick(nullptr);
     }
-    // What cron does: the runner on the work item, as the account, in a
-    // bare environment.
-    int RunAsAccount() {
+    // A step as the account, in a child of its own: its exit status.
+    int AsAccount(const std::function<int()>& step) {
         passwd* p = getpwnam(account.c_str());
-        const std::string runner = file("taskrun"), job = JobPath();
         pid_t child = fork();
         if (child == 0) {
             alarm(60);
             if (setgroups(0, nullptr) != 0 || setgid(p->pw_gid) != 0 || setuid(p->pw_uid) != 0)
                 _exit(120);
-            char* env[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
-            execle(runner.c_str(), runner.c_str(), job.c_str(), static_cast<char*>(nullptr), env);
-            _exit(127);
+            _exit(step());
         }
         int status = 0;
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
-    static uid_t OwnerOf(const std::string& path) {
-        struct stat st;
-        return stat(path.c_str(), &st) == 0 ? st.st_uid : static_cast<uid_t>(-1);
+    // What cron does: the runner on the work item, as the account, in a
+    // bare environment.
+    int RunAsAccount() {
+        const std::string runner = file("taskrun"), job = JobPath();
+        return AsAccount([&] {
+            char* env[] = {const_cast<char*>("PATH=/usr/bin:/bin"), nullptr};
+            execle(runner.c_str(), runner.c_str(), job.c_str(), static_cast<char*>(nullptr), env);
+            return 127;
+        });
     }
+    static struct stat StatOf(const std::string& path) {
+        struct stat st {};
+        st.st_uid = static_cast<uid_t>(-1);
+        stat(path.c_str(), &st);
+        return st;
+    }
+    static uid_t OwnerOf(const std::string& path) { return StatOf(path).st_uid; }
     std::string account;
     bool made = false;
 };
@@ -403,20 +487,68 @@ TEST_F(OtherAccountTest, AnAccountThatCannotReachTheProgramDirectoryIsRefused) {
     EXPECT_EQ(OwnerOf(file("agent.bat")), 0u);
 }
 
-TEST_F(OtherAccountTest, AnAccountThatOwnsTheProgramDirectoryRunsTheJobEndToEnd) {
-    const uid_t uid = getpwnam(account.c_str())->pw_uid;
-    ASSERT_EQ(chown(dir.c_str(), uid, static_cast<gid_t>(-1)), 0);
-    chmod(dir.c_str(), 0755);
+const char* const kAgentFiles[] = {
+    "kv.log", "lastop.log", "report.html", "patchlist.xml", "prods.txt"};
+const char* const kJobFiles[] = {"agent.bat", "scriptdata", "handledprods.txt"};
+
+// The layout of the README: a program directory of root's that everyone may
+// write but with the sticky bit, the agent's files root's and writable by
+// the account's group. The job runs as the account, which can replace
+// nothing of root's and write nothing of root's but the agent's files; the
+// job files are root's and its group may only read them, also after root's
+// own Run Now has written them again, which runs too.
+TEST_F(OtherAccountTest, TheLayoutForAnotherAccountRunsItsJobAndRootsRunNow) {
+    const gid_t group = getpwnam(account.c_str())->pw_gid;
+    ASSERT_EQ(chmod(dir.c_str(), 01777), 0);
+    for (const char* name : kAgentFiles) {
+        WriteFile(file(name), "");
+        ASSERT_EQ(chown(file(name).c_str(), 0, group), 0);
+        chmod(file(name).c_str(), 0664);
+    }
     ApplyAs(account);
     EXPECT_TRUE(log.messages.empty()) << log.messages[0];
     ASSERT_EQ(Job().account, account);
-    EXPECT_NE(ReadFile(schedulerRoot + "/spool/" + account).find(JobPath()), std::string::npos);
-    EXPECT_EQ(OwnerOf(file("scriptdata")), uid);
-
     EXPECT_EQ(RunAsAccount(), 0);
     EXPECT_NE(ReadFile(file("kv.log")).find("Exitcode"), std::string::npos);
-    EXPECT_EQ(OwnerOf(file("kv.log")), uid);
     EXPECT_FALSE(fs::exists(file("tmp.bat")));
+    const std::string d = dir;
+    EXPECT_EQ(AsAccount([&d] {
+                  int kept = 0;
+                  for (const char* name : {"cmd", "tiskel", "korvane", "taskrun", "agent.bat"})
+                      kept += unlink((d + "/" + name).c_str()) != 0 &&
+                              rename((d + "/" + name).c_str(), (d + "/mine").c_str()) != 0;
+                  for (const char* name : kJobFiles)
+                      kept += open((d + "/" + name).c_str(), O_WRONLY) < 0;
+                  return kept;
+              }),
+              8);
+
+    w->BitBtnRunNow->Click();
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+    EXPECT_EQ(w->Console->ActivePageIndex(), 4);
+    for (const char* name : kJobFiles) {
+        const struct stat st = StatOf(file(name));
+        EXPECT_EQ(st.st_uid, 0u) << name;
+        EXPECT_EQ(st.st_gid, group) << name;
+        EXPECT_EQ(st.st_mode & 070, 040u) << name;
+    }
+    EXPECT_EQ(RunAsAccount(), 0);
+}
+
+// A program directory the account owns runs its job, but root's own Run Now
+// refuses to start what the account could have replaced.
+TEST_F(OtherAccountTest, RootsRunNowRefusesADirectoryTheAccountOwns) {
+    ASSERT_EQ(chown(dir.c_str(), getpwnam(account.c_str())->pw_uid, static_cast<gid_t>(-1)), 0);
+    ApplyAs(account);
+    EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+    EXPECT_EQ(RunAsAccount(), 0);
+    EXPECT_NE(ReadFile(file("kv.log")).find("Exitcode"), std::string::npos);
+
+    w->BitBtnRunNow->Click();
+    EXPECT_EQ(log.messages,
+              (std::vector<std::string>{"Error while running agent\n\nKorvane refused to run \"" +
+                                        file("cmd") + "\" as root: \"" + dir +
+                                        "\" belongs to another account."}));
 }
 
 } // namespace
