@@ -40,12 +40,15 @@ bool FitsHeaderLines(const std::string& text) {
 namespace {
 
 // Breaks go before the last blank of a run, so that no line is blank alone,
-// and never before the first blank after the header name.
+// and only after the value's first character: a reader drops the blanks
+// that begin a value, but not those of a line that follows.
 std::string FoldLine(const std::string& line) {
     if (line.size() <= kHeaderLineLimit)
         return line;
     size_t colon = line.find(':');
-    size_t from = colon == std::string::npos ? 1 : colon + 2;
+    size_t from = colon == std::string::npos ? 1 : line.find_first_not_of(" \t", colon + 1);
+    if (from == std::string::npos)
+        return line;
     std::vector<std::string> pieces;
     size_t start = 0;
     for (size_t i = from; i + 1 < line.size(); ++i)
