@@ -97,9 +97,12 @@ bool WriteContentStart(FILE* file, const MailSendData* data, TextKind kind, cons
                              "\n\n";
     bool plain = form.Encoding == TransferEncoding::k7bit;
     std::string start = plain ? "\n" : "Content-Type: text/plain" + text;
+    // A frame that holds 8-bit data says so (RFC 2045 6.4).
+    const char* frame =
+        form.Encoding == TransferEncoding::k8bit ? "\nContent-Transfer-Encoding: 8bit" : "";
     if (IsMultipart(data))
-        start = "Content-Type: multipart/mixed;\n\tboundary=\"" + form.Boundary + "\"\n\n" +
-                "This is a multi-part message in MIME format.\n\n--" + form.Boundary +
+        start = "Content-Type: multipart/mixed;\n\tboundary=\"" + form.Boundary + "\"" + frame +
+                "\n\nThis is a multi-part message in MIME format.\n\n--" + form.Boundary +
                 "\nContent-Type: " + ((data->Flags & MailFlagHtml) ? "text/html" : "text/plain") +
                 text;
     return WriteText(file, start.c_str(), start.size());

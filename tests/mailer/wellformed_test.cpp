@@ -331,7 +331,7 @@ class WellFormed : public ::testing::Test {
         ScriptedServer server(script);
         Send(c, server.Port());
         Lines commands, faults;
-        bool inData = false, declared = false;
+        bool inData = false, declared = false, inHead = false, labelled = false;
         for (const std::string& line : server.Transcript()) {
             if (inData && line == ".") {
                 inData = false;
@@ -341,13 +341,17 @@ class WellFormed : public ::testing::Test {
                 std::string fault = DataLineFault(line, declared);
                 if (!fault.empty())
                     faults.push_back(fault);
+                // The message's own head says that 8-bit data follows.
+                inHead = inHead && !line.empty();
+                labelled = labelled || (inHead && line == "Content-Transfer-Encoding: 8bit");
                 continue;
             }
             commands.push_back(line);
             declared = declared || line.find(" BODY=8BITMIME") != std::string::npos;
-            inData = line == "DATA";
+            inData = inHead = line == "DATA";
         }
         EXPECT_EQ(commands, Commands(c, announce));
+        EXPECT_EQ(labelled, declared);
         EXPECT_EQ(faults, Lines{});
     }
     // What the checker compares a delivered message with.
