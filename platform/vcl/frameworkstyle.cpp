@@ -5,6 +5,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabBar>
 
 namespace {
 
@@ -36,21 +37,32 @@ class FrameworkStyle : public QProxyStyle {
     }
 
     // Fusion's buttons show the focus only as the outline it gives the
-    // default button too.
+    // default button too, and the tabs of a focused tab bar not at all.
     void drawControl(ControlElement element,
                      const QStyleOption* option,
                      QPainter* painter,
                      const QWidget* widget) const override {
         QProxyStyle::drawControl(element, option, painter, widget);
-        if (element == CE_PushButtonLabel && (option->state & State_HasFocus)) {
-            QStyleOptionFocusRect focus;
-            focus.QStyleOption::operator=(*option);
-            focus.rect = subElementRect(SE_PushButtonFocusRect, option, widget);
-            DrawDottedFocus(focus, *painter);
-        }
+        bool button = element == CE_PushButtonLabel && (option->state & State_HasFocus);
+        bool tab = element == CE_TabBarTabLabel && (option->state & State_Selected) && widget &&
+                   widget->hasFocus();
+        if (!button && !tab)
+            return;
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(*option);
+        focus.rect = button ? subElementRect(SE_PushButtonFocusRect, option, widget)
+                            : AroundText(subElementRect(SE_TabBarTabText, option, widget),
+                                         option->fontMetrics.height());
+        DrawDottedFocus(focus, *painter);
     }
 
   private:
+    // Round the current tab's line of text.
+    static QRect AroundText(const QRect& area, int textHeight) {
+        int height = textHeight + 4;
+        return QRect(area.left() - 4, area.center().y() - height / 2 + 1, area.width() + 8, height);
+    }
+
     // Fusion draws a faint glow, and only once the keyboard has been used;
     // on the default button it looks like nothing at all. The dots are
     // light on a highlighted item, dark elsewhere.

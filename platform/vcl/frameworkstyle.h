@@ -4,7 +4,7 @@
 class QStyle;
 
 // Fusion with '*' as the password character and the focus drawn where the
-// framework's platform draws it: a dotted rectangle inside buttons, boxes
-// and list items, and a highlighted frame around lists, trees, memos and
-// browsers, which show no item that could carry it.
+// framework's platform draws it: a dotted rectangle inside buttons, boxes,
+// tabs and list items, and a highlighted frame around lists, trees, memos and
+// browsers, which may show no item that could carry it.
 QStyle* NewFrameworkStyle();

@@ -12,8 +12,8 @@ namespace {
 
 using DesktopFocusViewTest = KeyboardConsoleTest;
 
-QImage Look(TControl* control) {
-    return WidgetOf(control)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+QImage Look(QWidget* widget) {
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Pixels that a user sees change: a mark of a few shades is not enough.
@@ -36,10 +36,13 @@ void ExpectFocusShows(TForm& form, TControl* control, const std::string& picture
     for (int i = 0; i < 30 && FocusName() != control->Name(); ++i)
         PressMovingFocus("Tab");
     ASSERT_EQ(FocusName(), control->Name());
-    QImage focused = Look(control);
+    // The widget of the control that has the focus: a page control's tabs,
+    // a browser's view.
+    QWidget* widget = QApplication::focusWidget();
+    QImage focused = Look(widget);
     SaveFormAsPng(form, PicturePath(picture + "-focused"));
     ASSERT_TRUE(PressMovingFocus("Tab"));
-    QImage unfocused = Look(control);
+    QImage unfocused = Look(widget);
     SaveFormAsPng(form, PicturePath(picture + "-unfocused"));
     EXPECT_GE(VisibleChanges(focused, unfocused), 40)
         << "the focus does not show on " << control->Name();
@@ -53,6 +56,7 @@ struct MainWindowView {
 
 TEST_F(DesktopFocusViewTest, TheFocusShowsOnEveryControlOfTheMainWindow) {
     const MainWindowView views[] = {
+        {0, [] { return KVConsole->Console; }, "desktop-focus-tabs"},
         {0, [] { return KVConsole->ButtOK; }, "desktop-focus-ok"},
         {2, [] { return KVConsole->ElTreeAvailables; }, "desktop-focus-emptytree"},
         {4, [] { return KVConsole->CppWebBrowser1; }, "desktop-focus-report"},
