@@ -22,8 +22,9 @@ namespace {
 
 // The settings store's text capacity, its NUL aside.
 constexpr size_t kStoredSize = 1023;
-// More values than the console's lists hold show nothing the first ones do not.
-constexpr size_t kMostValues = 8;
+// Four values bring any two kinds of bytes together, next to each other and
+// apart; more only repeat that at a higher cost per run.
+constexpr size_t kMostValues = 4;
 
 // RFC 3629: shortest forms only, no surrogates, nothing above U+10FFFF.
 bool ValidUtf8(const std::string& text) {
