@@ -113,9 +113,13 @@ ScheduleProblem CheckProgramDirectory(const std::string& directory, const std::s
     return Problem(ScheduleField::None);
 }
 
-ScheduleProblem CheckScheduleSave(const std::string& command) {
+ScheduleProblem CheckScheduleSave(const std::string& command, const std::string& user) {
+    const SchedulerConfig& config = CurrentSchedulerConfig();
+    CronAccount account;
+    const bool root =
+        SUCCEEDED(ResolveAccount(user, config.callerUid, &account)) && account.uid == 0;
     ClearSchedulerFailure();
-    if (SUCCEEDED(CheckSaveNeeds(CurrentSchedulerConfig(), command)))
+    if (SUCCEEDED(CheckSaveNeeds(config, command, root)))
         return Problem(ScheduleField::None);
     return Problem(ScheduleField::SaveNeeds,
                    Filled(UiTexts.ScheduleSaveDetail, {LastSchedulerFailure()}));

@@ -40,9 +40,10 @@ ScheduleProblem CheckScheduleTrigger(int type,
 ScheduleProblem CheckProgramDirectory(const std::string& directory, const std::string& command);
 
 // What the save itself needs (an interpreter for the batch file, the runner
-// cron starts, a folder of work items that can be written), in the words of
-// the scheduler.
-ScheduleProblem CheckScheduleSave(const std::string& command);
+// cron starts, a folder of work items that can be written; for a job of
+// root's, programs that only root could have put there), in the words of
+// the scheduler. user as for CheckScheduleAccount.
+ScheduleProblem CheckScheduleSave(const std::string& command, const std::string& user);
 
 // The account the job runs as (user empty: Local System). When root saves
 // for another account, that account is given the job files of directory and

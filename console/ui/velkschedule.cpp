@@ -285,7 +285,7 @@ ScheduleProblem TKVConsole::CheckSchedule(int type,
                                        StartDir,
                                        trigger.TriggerType == TASK_EVENT_TRIGGER_AT_LOGON);
     if (problem.field == ScheduleField::None)
-        problem = CheckScheduleSave(command);
+        problem = CheckScheduleSave(command, schedule.user == "localsys" ? "" : schedule.user);
     return problem;
 }
 

@@ -5,12 +5,15 @@
 #include "platform/win/environment.h"
 #include "platform/win/lasterror.h"
 #include "platform/win/programsearch.h"
+#include "platform/win/rootrun.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,21 @@ HRESULT CheckFolder(const std::string& folder) {
     return Unmet("The folder of the work items \"" + folder + "\" cannot be written", err);
 }
 
+// Whoever could replace what root's cron job starts would run as root. A
+// program that is not there yet is checked when the job runs.
+HRESULT CheckRootsFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& [what, path] : files) {
+        if (path.empty() || access(path.c_str(), F_OK) != 0)
+            continue;
+        const std::string why = WhyOthersCouldReplace(path);
+        if (!why.empty())
+            return Noted(E_ACCESSDENIED,
+                         what + " \"" + path + "\" could be replaced by another account: " + why +
+                             ".");
+    }
+    return S_OK;
+}
+
 } // namespace
 
 HRESULT InterpreterFor(const std::string& application, std::string* interpreter) {
@@ -62,7 +80,8 @@ HRESULT InterpreterFor(const std::string& application, std::string* interpreter)
     return S_OK;
 }
 
-HRESULT CheckSaveNeeds(const SchedulerConfig& config, const std::string& application) {
+HRESULT
+CheckSaveNeeds(const SchedulerConfig& config, const std::string& application, bool runsAsRoot) {
     std::string interpreter;
     HRESULT hr = InterpreterFor(application, &interpreter);
     if (FAILED(hr))
@@ -76,5 +95,10 @@ HRESULT CheckSaveNeeds(const SchedulerConfig& config, const std::string& applica
         const int err = errno;
         return Unmet("\"" + config.crontabProgram + "\" cannot be run", err);
     }
-    return CheckFolder(config.folder);
+    hr = CheckFolder(config.folder);
+    if (FAILED(hr) || !runsAsRoot)
+        return hr;
+    return CheckRootsFiles({{"The runner that cron starts", config.runnerProgram},
+                            {"The command interpreter", interpreter},
+                            {"The program", application}});
 }

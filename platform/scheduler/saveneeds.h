@@ -15,5 +15,8 @@
 // console would find it; empty for any other program.
 HRESULT InterpreterFor(const std::string& application, std::string* interpreter);
 
-// S_OK when the needs of a work item of application are met.
-HRESULT CheckSaveNeeds(const SchedulerConfig& config, const std::string& application);
+// S_OK when the needs of a work item of application are met. An item that
+// cron runs as root may name only a runner, an interpreter and an
+// application that no other account could replace (rootrun.h).
+HRESULT
+CheckSaveNeeds(const SchedulerConfig& config, const std::string& application, bool runsAsRoot);

@@ -195,7 +195,7 @@ HRESULT WorkItem::Save(LPCOLESTR fileName, BOOL) {
     HRESULT hr = SaveAccount(&account);
     // A batch file runs through the command interpreter that COMSPEC names now.
     if (SUCCEEDED(hr))
-        hr = CheckSaveNeeds(config_, record_.application);
+        hr = CheckSaveNeeds(config_, record_.application, account.uid == 0);
     if (SUCCEEDED(hr))
         hr = InterpreterFor(record_.application, &record_.interpreter);
     std::string line;

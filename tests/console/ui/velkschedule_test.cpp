@@ -228,6 +228,15 @@ TEST_F(VelkScheduleTest, AScheduleThatCannotBeSavedKeepsTheWorkingOne) {
              w->EditUser->SetText("no-such-user-kv");
          },
          UiTexts.AccountScheduleDetail},
+        // The last case: the runner stays where others may replace it.
+        {"a runner that others could replace, for root",
+         [](TKVConsole*) {
+             const std::string runner = CurrentSchedulerConfig().runnerProgram;
+             chmod(runner.substr(0, runner.rfind('/')).c_str(), 0777);
+         },
+         "The runner that cron starts \"" + schedulerRoot +
+             "/taskrun\" could be replaced by another account: \"" + schedulerRoot +
+             "\" may be written by other accounts. The scheduled job was kept."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -196,6 +196,72 @@ TEST_F(WorkItemTest, FailedSavesLeaveNothingBehind) {
     }
 }
 
+// Cron runs root's items as root: a runner, an interpreter or a program
+// that another account could replace is refused, and the failure names it;
+// an item of another account, which runs with that account's rights alone,
+// may name them.
+TEST_F(WorkItemTest, AnItemOfRootsNamesOnlyWhatOnlyRootCouldHavePutThere) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root: what root's files are is root's to say";
+    const std::string safe = env.root, open = env.root + "/open";
+    ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+    chmod(open.c_str(), 0777);
+    for (const std::string& dir : {safe, open}) {
+        WriteWholeFile(dir + "/taskrun", "#!/bin/sh\n", 0755);
+        WriteWholeFile(dir + "/cmd", "#!/bin/sh\n", 0755);
+        WriteWholeFile(dir + "/agent.bat", "", 0644);
+    }
+    struct Case {
+        const char* what;
+        std::string runner, interpreter, application;
+        const char16_t* account;
+        std::string refused; // the failure's words, empty when it is saved
+    } cases[] = {
+        {"root's own", safe, safe, safe, u"", ""},
+        {"a runner others could replace",
+         open,
+         safe,
+         safe,
+         u"",
+         "The runner that cron starts \"" + open + "/taskrun\""},
+        {"an interpreter others could replace",
+         safe,
+         open,
+         safe,
+         u"",
+         "The command interpreter \"" + open + "/cmd\""},
+        {"a program others could replace",
+         safe,
+         safe,
+         open,
+         u"",
+         "The program \"" + open + "/agent.bat\""},
+        {"another account's", open, open, open, u"nobody", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.config.runnerProgram = c.runner + "/taskrun";
+        setenv("COMSPEC", (c.interpreter + "/cmd").c_str(), 1);
+        spec.application = Utf8ToUtf16(c.application + "/agent.bat");
+        spec.account = c.account;
+        ASSERT_TRUE(Open());
+        ClearSchedulerFailure();
+        const HRESULT hr = SaveItem(scheduler, u"KorvaneUpdateTask", spec);
+        if (c.refused.empty()) {
+            EXPECT_EQ(hr, S_OK) << LastSchedulerFailure();
+            EXPECT_EQ(scheduler->Delete(u"KorvaneUpdateTask"), S_OK);
+        } else {
+            EXPECT_EQ(hr, E_ACCESSDENIED);
+            EXPECT_EQ(LastSchedulerFailure(),
+                      c.refused + " could be replaced by another account: \"" + open +
+                          "\" may be written by other accounts.");
+            EXPECT_EQ(EnumeratedNames(scheduler), "");
+        }
+        scheduler->Release();
+        scheduler = nullptr;
+    }
+}
+
 TEST_F(WorkItemTest, RefusedNamesAndTexts) {
     ASSERT_TRUE(Open());
     for (const char16_t* name : {u"", u".", u"..", u"../escape", u"a/b", u"line\nbreak"}) {
