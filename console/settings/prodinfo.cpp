@@ -1,11 +1,13 @@
 #include "console/settings/prodinfo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 std::string ProductOrderText(const prodinfo& product) {
     std::string text;
-    text.reserve(128);
+    text.reserve(std::strlen(product.name) + std::strlen(product.version) +
+                 std::strlen(product.language) + std::strlen(product.company) + 3);
     text.append(product.name).append("-").append(product.version).append("-");
     text.append(product.language).append("-").append(product.company);
     return text;
@@ -27,11 +29,22 @@ void SortProducts(std::vector<prodinfo>& products) {
     std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
         return keys[a] < keys[b];
     });
-    std::vector<prodinfo> sorted;
-    sorted.reserve(products.size());
-    for (std::size_t index : order)
-        sorted.push_back(products[index]);
-    products.swap(sorted);
+    // Each product moves to its place along the cycles of the order, without
+    // a second copy of the list.
+    std::vector<bool> placed(order.size());
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start] || order[start] == start)
+            continue;
+        prodinfo held = products[start];
+        std::size_t at = start;
+        for (std::size_t from = order[at]; from != start; from = order[at]) {
+            products[at] = products[from];
+            placed[at] = true;
+            at = from;
+        }
+        products[at] = held;
+        placed[at] = true;
+    }
 }
 
 std::array<ProductTextField, kProductTextFields> ProductTextFields(prodinfo& p) {

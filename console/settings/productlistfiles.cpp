@@ -48,6 +48,8 @@ int ReadLines(TextLineReader& in, std::vector<prodinfo>& list) {
     const char* line = nullptr;
     std::size_t length = 0;
     in.Next(line, length);
+    // One product a line: the list takes its size once, not by doubling.
+    list.reserve(list.size() + in.LinesLeft());
     while (in.Next(line, length)) {
         prodinfo product{};
         if (ParseListLine(product, line) != 0)

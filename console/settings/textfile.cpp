@@ -2,6 +2,7 @@
 
 #include "console/settings/leftovers.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -36,6 +37,26 @@ bool TextLineReader::Next(const char*& line, std::size_t& length) {
     line = buffer_;
     length = n;
     return true;
+}
+
+std::size_t TextLineReader::LinesLeft() {
+    if (file_ == nullptr)
+        return 0;
+    long start = std::ftell(file_);
+    if (start < 0)
+        return 0;
+    std::size_t lines = 0;
+    char block[65536];
+    char last = '\n';
+    std::size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file_)) > 0) {
+        lines += static_cast<std::size_t>(std::count(block, block + got, '\n'));
+        last = block[got - 1];
+    }
+    if (last != '\n')
+        ++lines; // a last line without its line feed
+    std::clearerr(file_);
+    return std::fseek(file_, start, SEEK_SET) == 0 ? lines : 0;
 }
 
 namespace {

@@ -22,6 +22,9 @@ class TextLineReader {
     // The next line with its line feed, if it has one; false at the end of the
     // data or on a read error. The text stays valid until the next call.
     bool Next(const char*& line, std::size_t& length);
+    // How many lines Next would still give (0 on a read error); what it gives
+    // next stays the same.
+    std::size_t LinesLeft();
 
   private:
     explicit TextLineReader(FILE* file) : file_(file) {}

@@ -4,6 +4,7 @@
 #include "console/ui/downset.h"
 #include "console/ui/mailset.h"
 #include "console/ui/runningmsg.h"
+#include "console/ui/splashscreen.h"
 #include "console/ui/velkmain.h"
 #include "platform/vcl/forms.h"
 
@@ -37,4 +38,15 @@ void DestroyConsoleWindows() {
     Destroy(FormDownloadSettings);
     Destroy(FormEmailSet);
     Destroy(KVConsole);
+}
+
+void StartConsole() {
+    Application->Initialize();
+    Application->SetTitle("Korvane Console");
+    CreateConsoleWindows(WindowOwner::Application);
+    SplashScreen = new TSplashScreen(Application);
+    SplashScreen->SetHeight(SplashScreen->Panel1->Height());
+    SplashScreen->SetWidth(SplashScreen->Panel1->Width());
+    SplashScreen->Show();
+    SplashScreen->Update();
 }

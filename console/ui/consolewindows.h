@@ -13,3 +13,8 @@ void CreateConsoleWindows(WindowOwner owner);
 // Destroys caller-owned windows in the reverse order and clears their
 // globals; a window not created is skipped.
 void DestroyConsoleWindows();
+
+// The entry's steps before its message loop: the application with its title,
+// the five windows owned by it, then the splash screen, created after them so
+// that it shows the branded texts, sized to its panel and drawn at once.
+void StartConsole();

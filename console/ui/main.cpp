@@ -3,10 +3,8 @@
 
 #include "console/settings/consoleglobals.h"
 #include "console/ui/consolewindows.h"
-#include "console/ui/splashscreen.h"
-#include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
-#include "console/ui/velkmain.h"
+#include "platform/vcl/forms.h"
 #include "platform/win/exitstatus.h"
 #include "platform/win/process.h"
 
@@ -19,15 +17,7 @@ int main(int argc, char** argv) {
     ConsoleArgc = argc;
     ConsoleArgv = argv;
     try {
-        Application->Initialize();
-        Application->SetTitle("Korvane Console");
-        CreateConsoleWindows(WindowOwner::Application);
-        // Created after the main window, so it shows the branded texts.
-        SplashScreen = new TSplashScreen(Application);
-        SplashScreen->SetHeight(SplashScreen->Panel1->Height());
-        SplashScreen->SetWidth(SplashScreen->Panel1->Width());
-        SplashScreen->Show();
-        SplashScreen->Update();
+        StartConsole();
         Application->Run();
     } catch (const Exception& e) {
         Application->ShowException(e);

@@ -6,25 +6,54 @@
 #include "console/ui/producttexts.h"
 #include "console/ui/velkmain.h"
 
-#include <map>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
 
 // Finds the first child of a parent with a given text, as the items were
-// created; a lookup table keeps building a large list fast.
+// created; a hashed table keeps building a large list fast. The keys are the
+// items' own texts, so that neither a lookup nor an entry copies one.
 class ChildIndex {
   public:
+    explicit ChildIndex(std::size_t items) { index.reserve(items); }
     TElTreeItem* Find(TElTreeItem* parent, const String& text) const {
-        auto it = items.find({parent, text});
-        return it == items.end() ? nullptr : it->second;
+        auto it = index.find(Key{parent, text});
+        return it == index.end() ? nullptr : it->second;
     }
-    void Add(TElTreeItem* parent, const String& text, TElTreeItem* item) {
-        items.emplace(std::make_pair(parent, text), item);
+    void Add(TElTreeItem* parent, TElTreeItem* item) {
+        index.emplace(Key{parent, item->Text()}, item);
     }
 
   private:
-    std::map<std::pair<TElTreeItem*, String>, TElTreeItem*> items;
+    struct Key {
+        TElTreeItem* parent;
+        std::string_view text;
+        bool operator==(const Key& other) const {
+            return parent == other.parent && text == other.text;
+        }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const {
+            return std::hash<std::string_view>()(key.text) ^
+                   (std::hash<TElTreeItem*>()(key.parent) * 0x9e3779b97f4a7c15u);
+        }
+    };
+    std::unordered_map<Key, TElTreeItem*, KeyHash> index;
+};
+
+// The tree is filled apart from its view, which shows it once, at the end.
+class DetachedBuild {
+  public:
+    explicit DetachedBuild(TElTreeItems* items) : items(items) { items->BeginUpdate(); }
+    ~DetachedBuild() { items->EndUpdate(); }
+    DetachedBuild(const DetachedBuild&) = delete;
+    DetachedBuild& operator=(const DetachedBuild&) = delete;
+
+  private:
+    TElTreeItems* items;
 };
 
 TElTreeItem* AddGroup(TElTreeItems* items, TElTreeItem* parent, const String& text, int image) {
@@ -69,40 +98,43 @@ void TKVConsole::BuildProductTree() {
 
 void TKVConsole::BuildGroupedTree(int view) {
     TElTreeItems* items = ElTreeAvailables->Items();
+    DetachedBuild build(items);
     items->Clear();
-    ChildIndex index;
+    // At most a group, a subgroup and a leaf for each product.
+    ChildIndex index(3 * static_cast<std::size_t>(DataHandler.KnownProductCount()));
     prodinfo product;
     for (int i = 0; DataHandler.GetKnownProduct(i, product) == 0; ++i) {
         ProductItemTexts texts = ProductTextsFor(view, product);
         TElTreeItem* top = index.Find(nullptr, texts.top);
         if (!top) {
             top = AddGroup(items, nullptr, texts.top, TopImage(view, product));
-            index.Add(nullptr, texts.top, top);
+            index.Add(nullptr, top);
         }
         TElTreeItem* second = index.Find(top, texts.second);
         if (!second) {
             second = AddGroup(items, top, texts.second, -1);
-            index.Add(top, texts.second, second);
+            index.Add(top, second);
         }
         if (index.Find(second, texts.leaf))
             continue;
         TElTreeItem* leaf = items->AddChild(second, texts.leaf);
-        index.Add(second, texts.leaf, leaf);
+        index.Add(second, leaf);
         AddProductLeaf(leaf, product, true);
     }
 }
 
 void TKVConsole::BuildTreeByName() {
     TElTreeItems* items = ElTreeAvailables->Items();
+    DetachedBuild build(items);
     items->Clear();
-    ChildIndex index;
+    ChildIndex index(static_cast<std::size_t>(DataHandler.KnownProductCount()));
     prodinfo product;
     for (int i = 0; DataHandler.GetKnownProduct(i, product) == 0; ++i) {
         String text = ProductTextsFor(ViewByName, product).leaf;
         if (index.Find(nullptr, text))
             continue;
         TElTreeItem* leaf = items->AddChild(nullptr, text);
-        index.Add(nullptr, text, leaf);
+        index.Add(nullptr, leaf);
         AddProductLeaf(leaf, product, false);
     }
 }

@@ -249,6 +249,14 @@ TElTreeItem* TElTreeItems::Item(int index) const {
     }
 }
 
+void TElTreeItems::BeginUpdate() {
+    tree->BeginUpdate();
+}
+
+void TElTreeItems::EndUpdate() {
+    tree->EndUpdate();
+}
+
 int TElTreeItems::RootCount() const {
     return root->Count();
 }
@@ -289,27 +297,55 @@ TElTree::~TElTree() {
 }
 
 void TElTree::ItemChanged(TElTreeItem* item) {
-    model->Changed(item);
+    if (!updating)
+        model->Changed(item);
 }
 
 void TElTree::ItemAdding(TElTreeItem* parent) {
-    model->BeginAdd(parent);
+    if (!updating)
+        model->BeginAdd(parent);
 }
 
 void TElTree::ItemAdded() {
-    model->EndAdd();
+    if (!updating)
+        model->EndAdd();
 }
 
 void TElTree::ItemsClearing() {
-    model->BeginClear();
+    if (!updating)
+        model->BeginClear();
 }
 
 void TElTree::ItemsCleared() {
-    model->EndClear();
+    if (!updating)
+        model->EndClear();
 }
 
 void TElTree::ApplyExpanded(TElTreeItem* item) {
-    view->setExpanded(model->IndexOf(item), item->expanded);
+    if (!updating)
+        view->setExpanded(model->IndexOf(item), item->expanded);
+}
+
+void TElTree::ApplyAllExpanded(TElTreeItem* item) {
+    for (TElTreeItem* child : item->children) {
+        if (child->expanded)
+            view->setExpanded(model->IndexOf(child), true);
+        ApplyAllExpanded(child);
+    }
+}
+
+// The view forgets the items while they change, as across a Clear, and
+// takes them up again whole.
+void TElTree::BeginUpdate() {
+    if (updating++ == 0)
+        model->BeginClear();
+}
+
+void TElTree::EndUpdate() {
+    if (updating == 0 || --updating > 0)
+        return;
+    model->EndClear();
+    ApplyAllExpanded(items->Root());
 }
 
 void TElTree::UserChecked(TElTreeItem* item, TCheckBoxState state) {

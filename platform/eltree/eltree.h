@@ -18,7 +18,7 @@ enum TElCheckBoxType { ectCheckBox, ect3SCheckBox, ectRadioButton };
 
 class TElTreeItem {
   public:
-    String Text() const { return text; }
+    const String& Text() const { return text; }
     void SetText(const String& value);
     TElTreeItem* Parent() const; // nullptr for a top-level item
     int Count() const { return static_cast<int>(children.size()); }
@@ -95,6 +95,11 @@ class TElTreeItems {
     int RootCount() const;
     TElTreeItem* RootItem(int index) const;
     TElTreeItem* Root() const { return root.get(); }
+    // Between BeginUpdate and EndUpdate (they nest) the items change apart
+    // from the view, which shows them once, at the end: a list of thousands
+    // of items is built without a row insert and repaint for each.
+    void BeginUpdate();
+    void EndUpdate();
 
   private:
     void Free(TElTreeItem* item);
@@ -139,10 +144,14 @@ class TElTree : public TWinControl {
     void ItemsClearing();
     void ItemsCleared();
     void ApplyExpanded(TElTreeItem* item);
+    void ApplyAllExpanded(TElTreeItem* item);
     void UserChecked(TElTreeItem* item, TCheckBoxState state);
+    void BeginUpdate();
+    void EndUpdate();
 
     std::unique_ptr<TElTreeItems> items;
     ElTreeModel* model;
     QTreeView* view;
     bool showCheckboxes = true;
+    int updating = 0;
 };

@@ -4,17 +4,16 @@
 #include "console/settings/consoleglobals.h"
 #include "console/ui/consolewindows.h"
 #include "console/ui/velkmain.h"
-#include "platform/scheduler/schedconfig.h"
 #include "platform/vcl/responder.h"
 #include "tempdir.h"
+
+#include "benchdir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 kvdatahandler DataHandler;
 kvloghandler ConsoleLog("/dev/null", nullptr);
@@ -22,8 +21,6 @@ kvloghandler ConsoleLog("/dev/null", nullptr);
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kProducts = 10000;
 
 // Runs before the first window creates the Qt application.
 const bool kOffscreen = [] {
@@ -39,33 +36,10 @@ void PrepareDirectory() {
     done = true;
     // Lives until the benchmark program ends, and goes with it.
     static TempDir scratch("kv-velk-bench-");
-    fs::path dir = scratch.Path();
-    fs::current_path(dir);
-    // A private scheduler that counts as unreachable: the machine's cron is
-    // neither probed nor started.
-    SchedulerConfig config = DefaultSchedulerConfig();
-    config.folder = (dir / "tasks").string();
-    config.spoolDir = (dir / "spool").string();
-    config.cronPidFile = (dir / "crond.pid").string();
-    config.cronDaemon = (dir / "no-cron").string();
-    config.callerUid = 1000;
-    SetSchedulerConfig(config);
-    const char* types[] = {"Web Servers", "Mail Servers", "Database Servers", "Operating Systems"};
-    const char* oses[] = {"Linux", "Solaris", "FreeBSD", "Windows 2000"};
-    const char* languages[] = {"it", "en", "enus"};
-    std::ofstream known("knowprods.txt", std::ios::binary);
-    known << "Know product list\r\n";
-    std::ofstream handled("handledprods.txt", std::ios::binary);
-    handled << "Handled product list\r\n";
-    for (int i = 1; i <= kProducts; ++i) {
-        std::string line = std::to_string(i) + "|Company" + std::to_string(i % 97) + "|Product" +
-                           std::to_string(i) + "|" + std::to_string(i % 7) + ".0|" + types[i % 4] +
-                           "|" + languages[i % 3] + "|" + oses[(i / 4) % 4] + "|" +
-                           std::to_string(i % 5) + "|extra\r\n";
-        known << line;
-        if (i % 100 == 0)
-            handled << line;
-    }
+    fs::current_path(scratch.Path());
+    // The scheduler counts as unreachable: its message is answered.
+    UseBenchScheduler(scratch.Path(), false);
+    WriteBenchProductLists(scratch.Path());
 }
 
 void StartUpToShownWindow(benchmark::State& state) {
@@ -76,7 +50,7 @@ void StartUpToShownWindow(benchmark::State& state) {
         CreateConsoleWindows(WindowOwner::Caller);
         KVConsole->Show();
         state.PauseTiming();
-        if (DataHandler.KnownProductCount() != kProducts)
+        if (DataHandler.KnownProductCount() != kBenchProducts)
             state.SkipWithError("the product list was not loaded");
         DestroyConsoleWindows();
         state.ResumeTiming();

@@ -5,6 +5,7 @@
 #include "productfixtures.h"
 #include "tempdir.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -123,6 +124,29 @@ TEST(ProductListFile, LoadSortsAndTheListingKeepsFileOrder) {
     ASSERT_EQ(0, store.ReadHandledProducts(other.File("handledprods.txt").c_str()));
     EXPECT_EQ(0, store.FindHandledProduct(2));
     EXPECT_FALSE(other.Exists("tmp.txt"));
+}
+
+// A long list in an order far from sorted: products move along long cycles,
+// and those that sort alike keep the order of the file.
+TEST(ProductListFile, ALongListSortsStably) {
+    std::string text = "Know product list\r\n";
+    std::vector<std::pair<std::string, int>> expected;
+    for (int id = 1; id <= 500; ++id) {
+        std::string name = "P" + std::to_string((id * 37) % 101);
+        text += std::to_string(id) + "|Acme|" + name + "|1.0|Web Server|en|Linux|2.4|\r\n";
+        expected.push_back({name + "-1.0-en-Acme", id});
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+        return a.first < b.first;
+    });
+    kvdatahandler store;
+    ASSERT_EQ(0, store.ReadKnownProductsText(text));
+    std::vector<int> ids, wanted;
+    for (const prodinfo& p : Known(store))
+        ids.push_back(p.id);
+    for (const auto& entry : expected)
+        wanted.push_back(entry.second);
+    EXPECT_EQ(ids, wanted);
 }
 
 TEST(ProductListFile, WriteThenReadGivesTheSameProducts) {

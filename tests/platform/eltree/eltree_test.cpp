@@ -156,3 +156,42 @@ TEST(ElTree, StyleAndColumnText) {
     EXPECT_TRUE(leaf->Bold());
     EXPECT_EQ(leaf->ImageIndex(), -1);
 }
+
+// Items changed between BeginUpdate and EndUpdate reach the view whole once
+// the outermost update ends, with the groups that were expanded on the way.
+TEST(ElTree, AnUpdateShowsItsItemsOnceItEnds) {
+    Fixture f;
+    auto* view = qobject_cast<QTreeView*>(WidgetOf(f.tree));
+    ASSERT_NE(view, nullptr);
+    QAbstractItemModel* model = view->model();
+    f.items->BeginUpdate();
+    f.items->Clear();
+    TElTreeItem* web = f.items->AddChild(nullptr, "Web");
+    TElTreeItem* a = f.items->AddChild(web, "A");
+    f.items->AddChild(a, "a1")->SetCheckBoxState(cbChecked);
+    f.items->BeginUpdate();
+    TElTreeItem* mail = f.items->AddChild(nullptr, "Mail");
+    f.items->AddChild(mail, "M");
+    f.items->EndUpdate();
+    web->SetExpanded(true);
+    a->SetExpanded(true);
+    EXPECT_FALSE(view->isExpanded(model->index(0, 0))) << "the view waits for the end";
+    f.items->EndUpdate();
+
+    ASSERT_EQ(model->rowCount(), 2);
+    QModelIndex webRow = model->index(0, 0), mailRow = model->index(1, 0);
+    EXPECT_EQ(model->data(webRow).toString(), "Web");
+    EXPECT_EQ(model->rowCount(mailRow), 1);
+    QModelIndex aRow = model->index(0, 0, webRow);
+    EXPECT_EQ(model->data(model->index(0, 0, aRow), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(view->isExpanded(webRow));
+    EXPECT_TRUE(view->isExpanded(aRow));
+    EXPECT_FALSE(view->isExpanded(mailRow));
+    // After the update, changes reach the view at once again.
+    web->SetExpanded(false);
+    EXPECT_FALSE(view->isExpanded(webRow));
+    f.items->AddChild(mail, "N");
+    EXPECT_EQ(model->rowCount(mailRow), 2);
+    f.items->EndUpdate(); // one too many: nothing happens
+    EXPECT_EQ(f.Flat(), (std::vector<String>{"Web", "A", "a1", "Mail", "M", "N"}));
+}
