@@ -50,6 +50,12 @@ TEST_F(DesktopOpenerTest, AnOpenerThatFailsLateIsNamedAndTheConsoleAnswersMeanwh
     std::string mainId = WindowId(*KVConsole);
     ASSERT_TRUE(PumpUntil([&] { return ActiveWindow() == mainId; }, 10000));
     MessageLog log;
+    log.responder.Always([&](TForm& shown) {
+        log.messages.push_back(MessageOf(shown));
+        log.types.push_back(DlgInfo->MsgType);
+        SaveScreen(PicturePath("desktop-opener-failed"));
+        shown.SetModalResult(mrOk);
+    });
     ClickControl(KVConsole->ButtHelp);
     ASSERT_TRUE(PumpUntil([&] { return OpenerStarted(); }, 10000));
     ClickControl(KVConsole->CheckBoxClearKey);
