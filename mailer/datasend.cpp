@@ -13,13 +13,14 @@ namespace {
 // What goes to the server, gathered and sent in blocks of at least 256 KiB.
 class Outgoing {
   public:
-    explicit Outgoing(BufferedSocket* connection) : socket_(BufferedSocketHandle(connection)) {
+    Outgoing(BufferedSocket* connection, int timeout)
+        : socket_(BufferedSocketHandle(connection)), timeout_(timeout) {
         text_.reserve(kBlock + (1 << 17));
     }
     std::string& Text() { return text_; }
     bool Spill() { return text_.size() < kBlock || Flush(); }
     bool Flush() {
-        long sent = NetSend(socket_, text_.data(), text_.size(), 0, SmtpTimeout);
+        long sent = NetSend(socket_, text_.data(), text_.size(), 0, timeout_);
         bool whole = sent == long(text_.size());
         text_.clear();
         return whole;
@@ -28,13 +29,14 @@ class Outgoing {
     bool Send(const char* piece, size_t length) {
         if (!text_.empty() && !Flush())
             return false;
-        return NetSend(socket_, piece, length, 0, SmtpTimeout) == long(length);
+        return NetSend(socket_, piece, length, 0, timeout_) == long(length);
     }
     static constexpr size_t kDirect = 1 << 15;
 
   private:
     static constexpr size_t kBlock = 1 << 18;
     NetSocket socket_;
+    int timeout_;
     std::string text_;
 };
 
@@ -43,8 +45,8 @@ class Outgoing {
 // with a period given another in front.
 class DataLines {
   public:
-    DataLines(BufferedSocket* connection, bool dataMode)
-        : out_(connection), text_(out_.Text()), dataMode_(dataMode) {}
+    DataLines(BufferedSocket* connection, bool dataMode, int timeout)
+        : out_(connection, timeout), text_(out_.Text()), dataMode_(dataMode) {}
     bool Feed(std::string_view text) {
         const char* at = text.data();
         const char* end = at + text.size();
@@ -83,7 +85,8 @@ class DataLines {
 // begins a line. A base64 part holds no period at all.
 class DotStuffed {
   public:
-    explicit DotStuffed(BufferedSocket* connection) : out_(connection), text_(out_.Text()) {}
+    DotStuffed(BufferedSocket* connection, int timeout)
+        : out_(connection, timeout), text_(out_.Text()) {}
     bool Write(const char* piece, size_t length) {
         if (failed_ || length == 0)
             return !failed_;
@@ -137,8 +140,9 @@ ssize_t WriteToData(void* stream, const char* piece, size_t length) {
 int SendMessageAsData(BufferedSocket* connection,
                       const MailSendData* data,
                       const MessagePlan& plan,
-                      const BodyForm& form) {
-    DotStuffed stream(connection);
+                      const BodyForm& form,
+                      int timeout) {
+    DotStuffed stream(connection, timeout);
     // The composer writes into a stream whose writes go straight to the data.
     FILE* file =
         ::fopencookie(&stream, "w", cookie_io_functions_t{nullptr, WriteToData, nullptr, nullptr});
@@ -156,12 +160,12 @@ int SendMessageAsData(BufferedSocket* connection,
     return 0;
 }
 
-int SendFileAsData(const char* path, BufferedSocket* connection, bool dataMode) {
+int SendFileAsData(const char* path, BufferedSocket* connection, bool dataMode, int timeout) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return SetMailError(kMailFileOpen, path);
     TextBlocks text(fd);
-    DataLines lines(connection, dataMode);
+    DataLines lines(connection, dataMode, timeout);
     bool sent = true;
     for (std::string_view piece; sent && !(piece = text.Next()).empty();)
         sent = lines.Feed(piece);

@@ -139,7 +139,7 @@ int CheckMailSendData(const MailSendData* data) {
     return CheckRequired(*data);
 }
 
-int ParseArgsAndSend(int argc, char** argv) {
+int ParseArgsAndSend(int argc, char** argv, const SmtpLimits& limits) {
     ParsedArgs a;
     a.Data.Size = kMailSendDataVersion;
     a.Data.Boundary = kMailBoundary;
@@ -154,7 +154,7 @@ int ParseArgsAndSend(int argc, char** argv) {
     result = CheckRequired(a.Data);
     if (result != 0)
         return result;
-    if (SmtpSendMessage(a.Server, a.Port, a.Helo, &a.Data) != 0)
+    if (SmtpSendMessage(a.Server, a.Port, a.Helo, &a.Data, limits) != 0)
         return GetMailError();
     return 0;
 }

@@ -71,7 +71,7 @@ int SendMailFromString(const char* command) {
     // An empty command has no program name to stand in for argv[0].
     static char kNoName[] = "";
     char* none[] = {kNoName, nullptr};
-    int result = ParseArgsAndSend(count > 0 ? count : 1, count > 0 ? tokens : none);
+    int result = ParseArgsAndSend(count > 0 ? count : 1, count > 0 ? tokens : none, SmtpLimits{});
     FreeTokens(tokens);
     return result;
 }

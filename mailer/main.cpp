@@ -11,10 +11,11 @@ int Run(int argc, char** argv) {
         PrintUsage(stderr, argc == 1 ? argv[0] : "");
         return 99;
     }
+    const SmtpLimits limits;
     int code = MailLibInit();
     if (code != 0)
         return code;
-    int result = ParseArgsAndSend(argc, argv);
+    int result = ParseArgsAndSend(argc, argv, limits);
     if (result != 0) {
         char report[2048] = {};
         if (FormatMailError(result, report, sizeof report) == 0)

@@ -37,6 +37,27 @@ constexpr uint64_t kNetCloseDrainMs = 4000;
 // Immediate 0 closes gracefully, the drain bounded by drainMs as a whole;
 // immediate 1 closes at once.
 int NetCloseSocket(NetSocket socket, int immediate, uint64_t drainMs = kNetCloseDrainMs);
+// The one owner of a socket that nothing else holds yet: closes it at once
+// when it goes, unless it was handed on.
+class NetSocketHold {
+  public:
+    explicit NetSocketHold(NetSocket socket) : socket_(socket) {}
+    ~NetSocketHold() {
+        if (socket_ != kNoSocket)
+            NetCloseSocket(socket_, 1);
+    }
+    NetSocketHold(const NetSocketHold&) = delete;
+    NetSocketHold& operator=(const NetSocketHold&) = delete;
+    NetSocket Get() const { return socket_; }
+    NetSocket Release() {
+        NetSocket socket = socket_;
+        socket_ = kNoSocket;
+        return socket;
+    }
+
+  private:
+    NetSocket socket_;
+};
 // Waits until the socket is ready for the poll events; 1 ready, 0 given up.
 int NetWaitIo(NetSocket socket, short events, int timeout);
 int NetWaitIoMs(NetSocket socket, short events, uint64_t timeoutMs);

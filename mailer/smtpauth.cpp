@@ -23,8 +23,9 @@ bool Encode(const std::string& text, char* out) {
            length < kAuthTextSize;
 }
 
-int Exchange(BufferedSocket* connection, const char* command, char* reply, int classBase) {
-    int code = SmtpCommand(connection, command, reply, kAuthBufferSize, SmtpTimeout);
+int Exchange(
+    BufferedSocket* connection, const char* command, char* reply, int classBase, int timeout) {
+    int code = SmtpCommand(connection, command, reply, kAuthBufferSize, timeout);
     return SmtpExpect(code, classBase, reply);
 }
 
@@ -34,37 +35,37 @@ int TooLong(const char* what) {
 
 } // namespace
 
-int SmtpAuthPlain(BufferedSocket* connection, const char* user, const char* password) {
+int SmtpAuthPlain(BufferedSocket* connection, const char* user, const char* password, int timeout) {
     std::string credential = std::string(1, '\0') + user + std::string(1, '\0') + password;
     char encoded[kAuthTextSize];
     if (!Encode(credential, encoded))
         return TooLong("user and password together longer than 763 bytes");
     std::string command = std::string("AUTH PLAIN ") + encoded;
     char reply[kSmtpReplySize];
-    int code = SmtpCommand(connection, command.c_str(), reply, sizeof reply, SmtpTimeout);
+    int code = SmtpCommand(connection, command.c_str(), reply, sizeof reply, timeout);
     return SmtpExpect(code, 200, reply);
 }
 
-int SmtpAuthLogin(BufferedSocket* connection, const char* user, const char* password) {
+int SmtpAuthLogin(BufferedSocket* connection, const char* user, const char* password, int timeout) {
     // Both texts are checked before anything goes out: no exchange is cut short.
     char encodedUser[kAuthTextSize], encodedPassword[kAuthTextSize];
     if (!Encode(user, encodedUser) || !Encode(password, encodedPassword))
         return TooLong("user name or password longer than 765 bytes");
     char buffer[kAuthBufferSize];
-    int result = Exchange(connection, "AUTH LOGIN", buffer, 300);
+    int result = Exchange(connection, "AUTH LOGIN", buffer, 300, timeout);
     if (result == 0)
-        result = Exchange(connection, encodedUser, buffer, 300);
+        result = Exchange(connection, encodedUser, buffer, 300, timeout);
     if (result == 0)
-        result = Exchange(connection, encodedPassword, buffer, 200);
+        result = Exchange(connection, encodedPassword, buffer, 200, timeout);
     return result;
 }
 
-int SmtpAuthCramMd5(BufferedSocket* connection, const char* user, const char* secret) {
+int SmtpAuthCramMd5(BufferedSocket* connection, const char* user, const char* secret, int timeout) {
     // The response is the user, a blank and 32 digest digits.
     if (std::strlen(user) + 33 > kLargestEncodable)
         return TooLong("user name longer than 732 bytes");
     char buffer[kAuthBufferSize];
-    int code = SmtpCommand(connection, "AUTH CRAM-MD5", buffer, sizeof buffer, SmtpTimeout);
+    int code = SmtpCommand(connection, "AUTH CRAM-MD5", buffer, sizeof buffer, timeout);
     int result = SmtpExpect(code, 300, buffer);
     if (result != 0)
         return result;
@@ -77,10 +78,10 @@ int SmtpAuthCramMd5(BufferedSocket* connection, const char* user, const char* se
     HmacMd5Hex(secret, reinterpret_cast<char*>(challenge), digest);
     char response[kAuthTextSize];
     Encode(std::string(user) + " " + digest, response);
-    return Exchange(connection, response, buffer, 200);
+    return Exchange(connection, response, buffer, 200, timeout);
 }
 
-int SmtpAuthenticate(BufferedSocket* connection, const MailSendData* data) {
+int SmtpAuthenticate(BufferedSocket* connection, const MailSendData* data, int timeout) {
     const char* type = data->AuthType;
     if (type == nullptr)
         return 0;
@@ -96,8 +97,8 @@ int SmtpAuthenticate(BufferedSocket* connection, const MailSendData* data) {
     if (data->User == nullptr || data->Password == nullptr)
         return SetMailError(kMailNoAuthInfo, nullptr);
     if (mechanism == kLogin)
-        return SmtpAuthLogin(connection, data->User, data->Password);
+        return SmtpAuthLogin(connection, data->User, data->Password, timeout);
     if (mechanism == kPlain)
-        return SmtpAuthPlain(connection, data->User, data->Password);
-    return SmtpAuthCramMd5(connection, data->User, data->Password);
+        return SmtpAuthPlain(connection, data->User, data->Password, timeout);
+    return SmtpAuthCramMd5(connection, data->User, data->Password, timeout);
 }

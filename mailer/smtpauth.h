@@ -7,7 +7,8 @@
 // Base64 texts of the exchanges are built in this many bytes.
 constexpr size_t kAuthTextSize = 1024;
 
-int SmtpAuthenticate(BufferedSocket* connection, const MailSendData* data);
-int SmtpAuthPlain(BufferedSocket* connection, const char* user, const char* password);
-int SmtpAuthLogin(BufferedSocket* connection, const char* user, const char* password);
-int SmtpAuthCramMd5(BufferedSocket* connection, const char* user, const char* secret);
+// Each exchange within timeout seconds.
+int SmtpAuthenticate(BufferedSocket* connection, const MailSendData* data, int timeout);
+int SmtpAuthPlain(BufferedSocket* connection, const char* user, const char* password, int timeout);
+int SmtpAuthLogin(BufferedSocket* connection, const char* user, const char* password, int timeout);
+int SmtpAuthCramMd5(BufferedSocket* connection, const char* user, const char* secret, int timeout);

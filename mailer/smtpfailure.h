@@ -3,7 +3,7 @@
 
 // Sends QUIT and closes after a failed step, whose code and info text then
 // stay the last error whatever QUIT brings. Returns that code.
-int SmtpQuitAfterFailure(BufferedSocket* connection, int failure);
+int SmtpQuitAfterFailure(BufferedSocketPtr connection, int failure, int timeout);
 // Closes inside the data, without its end or QUIT, so that the server drops
 // the unfinished message; the failure's code stays the last error.
-int SmtpCloseInData(BufferedSocket* connection, int failure);
+int SmtpCloseInData(BufferedSocketPtr connection, int failure);

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <string>
 
-int SmtpTimeout = 45;
-
 int ParseReplyCode(const char* line) {
     if (line[0] < '0' || line[0] > '9') {
         SetMailError(kMailWrongResponse, line);

@@ -11,8 +11,7 @@
 #include <netinet/in.h>
 #include <string>
 #include <strings.h>
-
-uint64_t SmtpCloseDrainMs = kNetCloseDrainMs;
+#include <utility>
 
 namespace {
 
@@ -21,52 +20,56 @@ namespace {
 constexpr int kQuitAfterTimeoutSeconds = 2;
 constexpr uint64_t kDrainAfterTimeoutMs = 1000;
 
-int Quit(BufferedSocket* connection, int timeout, uint64_t drainMs) {
-    BufferedSocketPtr owned(connection, BufferedSocketCloser{drainMs});
+void ShortenDrain(BufferedSocketPtr& connection) {
+    uint64_t& drainMs = connection.get_deleter().DrainMs;
+    drainMs = std::min(drainMs, kDrainAfterTimeoutMs);
+}
+
+int Quit(BufferedSocketPtr connection, int timeout) {
     char reply[kSmtpReplySize];
-    int code = SmtpCommand(connection, "QUIT", reply, sizeof reply, timeout);
+    int code = SmtpCommand(connection.get(), "QUIT", reply, sizeof reply, timeout);
     return SmtpExpect(code, 200, reply);
 }
 
 } // namespace
 
-int SmtpQuitAfterFailure(BufferedSocket* connection, int failure) {
+int SmtpQuitAfterFailure(BufferedSocketPtr connection, int failure, int timeout) {
     const MailErrorEntry* entry = FindMailError(failure);
     bool hadInfo = entry != nullptr && entry->Info.has_value();
     std::string info = hadInfo ? *entry->Info : "";
-    if (failure == kMailSocketTimeout)
-        Quit(connection,
-             std::min(SmtpTimeout, kQuitAfterTimeoutSeconds),
-             std::min(SmtpCloseDrainMs, kDrainAfterTimeoutMs));
-    else
-        SmtpQuit(connection, false);
+    if (failure == kMailSocketTimeout) {
+        ShortenDrain(connection);
+        Quit(std::move(connection), std::min(timeout, kQuitAfterTimeoutSeconds));
+    } else
+        SmtpQuit(std::move(connection), false, timeout);
     return SetMailError(failure, hadInfo ? info.c_str() : nullptr);
 }
 
-int SmtpCloseInData(BufferedSocket* connection, int failure) {
-    BufferedSocketPtr owned(connection,
-                            BufferedSocketCloser{std::min(SmtpCloseDrainMs, kDrainAfterTimeoutMs)});
+int SmtpCloseInData(BufferedSocketPtr connection, int failure) {
+    ShortenDrain(connection);
+    connection.reset();
     return failure;
 }
 
-int SmtpQuit(BufferedSocket* connection, bool skipQuit) {
+int SmtpQuit(BufferedSocketPtr connection, bool skipQuit, int timeout) {
     if (!skipQuit)
-        return Quit(connection, SmtpTimeout, SmtpCloseDrainMs);
-    BufferedSocketPtr owned(connection, BufferedSocketCloser{SmtpCloseDrainMs});
+        return Quit(std::move(connection), timeout);
+    connection.reset();
     return 0;
 }
 
 namespace {
 
-// A connected, buffered socket, or null with 302, 315 or 317 set.
-BufferedSocket* OpenConnection(const char* server, int port) {
+// A connected, buffered socket that closes with the limits' drain, or null
+// with 302, 315 or 317 set.
+BufferedSocketPtr OpenConnection(const char* server, int port, const SmtpLimits& limits) {
     uint32_t address;
     if (!NetResolveHost(server, &address)) {
         SetMailError(kMailBadServerAddress, server);
         return nullptr;
     }
-    NetSocket s = NetCreateSocket(AF_INET, SOCK_STREAM, 0);
-    if (s == kNoSocket) {
+    NetSocketHold s(NetCreateSocket(AF_INET, SOCK_STREAM, 0));
+    if (s.Get() == kNoSocket) {
         SetMailError(kMailSocketTimeout, nullptr);
         return nullptr;
     }
@@ -74,16 +77,17 @@ BufferedSocket* OpenConnection(const char* server, int port) {
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(port)); // the port modulo 65536
     to.sin_addr.s_addr = address;
-    if (NetConnect(s, reinterpret_cast<sockaddr*>(&to), sizeof to, SmtpTimeout) != 0) {
-        NetCloseSocket(s, 1);
+    if (NetConnect(s.Get(), reinterpret_cast<sockaddr*>(&to), sizeof to, limits.SmtpTimeout) != 0) {
         SetMailError(kMailSocketTimeout, nullptr);
         return nullptr;
     }
-    BufferedSocket* connection = AttachBufferedSocket(s, 4096);
+    BufferedSocketPtr connection(AttachBufferedSocket(s.Get(), 4096),
+                                 BufferedSocketCloser{limits.CloseDrainMs});
     if (connection == nullptr) {
-        NetCloseSocket(s, 1);
         SetMailError(kMailNoMemory, nullptr);
+        return nullptr;
     }
+    s.Release();
     return connection;
 }
 
@@ -112,14 +116,15 @@ int Introduce(BufferedSocket* connection,
               const char* helo,
               const MailSendData* data,
               SmtpOffers* offers,
-              bool askEightBit) {
+              bool askEightBit,
+              int timeout) {
     char reply[kSmtpReplySize];
     bool extended = data->AuthType != nullptr || askEightBit;
     std::string hello = std::string(extended ? "EHLO " : "HELO ") + helo;
-    int code = SmtpCommand(connection, hello.c_str(), reply, sizeof reply, SmtpTimeout);
+    int code = SmtpCommand(connection, hello.c_str(), reply, sizeof reply, timeout);
     if (extended && data->AuthType == nullptr && code >= 500 && code < 600) {
         hello = std::string("HELO ") + helo;
-        code = SmtpCommand(connection, hello.c_str(), reply, sizeof reply, SmtpTimeout);
+        code = SmtpCommand(connection, hello.c_str(), reply, sizeof reply, timeout);
         extended = false;
     }
     int failure = SmtpExpect(code, 200, reply);
@@ -130,34 +135,40 @@ int Introduce(BufferedSocket* connection,
 
 } // namespace
 
-BufferedSocket* SmtpConnect(const char* server,
-                            int port,
-                            const char* helo,
-                            const MailSendData* data,
-                            SmtpOffers* offers,
-                            bool askEightBit) {
-    BufferedSocket* connection = OpenConnection(server, port);
+BufferedSocketPtr SmtpConnect(const char* server,
+                              int port,
+                              const char* helo,
+                              const MailSendData* data,
+                              const SmtpLimits& limits,
+                              SmtpOffers* offers,
+                              bool askEightBit) {
+    BufferedSocketPtr connection = OpenConnection(server, port, limits);
     if (connection == nullptr)
         return nullptr;
+    const int timeout = limits.SmtpTimeout;
     char reply[kSmtpReplySize];
-    int code = SmtpReadReply(connection, reply, sizeof reply, SmtpTimeout);
+    int code = SmtpReadReply(connection.get(), reply, sizeof reply, timeout);
     int failure = SmtpExpect(code, 200, reply);
     if (failure != 0) {
-        SmtpQuit(connection, true);
+        SmtpQuit(std::move(connection), true, timeout);
         SetMailError(failure, nullptr);
         return nullptr;
     }
-    failure = Introduce(connection, helo, data, offers, askEightBit);
+    failure = Introduce(connection.get(), helo, data, offers, askEightBit, timeout);
     if (failure == 0)
-        failure = SmtpAuthenticate(connection, data);
+        failure = SmtpAuthenticate(connection.get(), data, timeout);
     if (failure != 0) {
-        SmtpQuitAfterFailure(connection, failure);
+        SmtpQuitAfterFailure(std::move(connection), failure, timeout);
         return nullptr;
     }
     return connection;
 }
 
-int SmtpSendMessage(const char* server, int port, const char* helo, const MailSendData* data) {
+int SmtpSendMessage(const char* server,
+                    int port,
+                    const char* helo,
+                    const MailSendData* data,
+                    const SmtpLimits& limits) {
     int result = CheckMailSendData(data);
     if (result == 0)
         result = CheckMailValues(data, helo);
@@ -169,16 +180,19 @@ int SmtpSendMessage(const char* server, int port, const char* helo, const MailSe
     bool askEightBit =
         planned == 0 && plan.Shape.Kind != TextKind::kAscii && FitsAsItIs(plan.Shape, true);
     SmtpOffers offers;
-    BufferedSocket* connection = SmtpConnect(server, port, helo, data, &offers, askEightBit);
+    BufferedSocketPtr connection =
+        SmtpConnect(server, port, helo, data, limits, &offers, askEightBit);
     if (connection == nullptr)
         return GetMailError();
+    const int timeout = limits.SmtpTimeout;
     if (planned != 0)
-        return SmtpQuitAfterFailure(connection, planned);
+        return SmtpQuitAfterFailure(std::move(connection), planned, timeout);
     bool unfinished = false;
-    result = SmtpTransaction(connection, data, plan, offers.EightBitMime, &unfinished);
+    result =
+        SmtpTransaction(connection.get(), data, plan, offers.EightBitMime, &unfinished, timeout);
     if (result != 0)
-        return unfinished ? SmtpCloseInData(connection, result)
-                          : SmtpQuitAfterFailure(connection, result);
-    SmtpQuit(connection, false);
+        return unfinished ? SmtpCloseInData(std::move(connection), result)
+                          : SmtpQuitAfterFailure(std::move(connection), result, timeout);
+    SmtpQuit(std::move(connection), false, timeout);
     return 0;
 }

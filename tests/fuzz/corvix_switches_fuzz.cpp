@@ -62,7 +62,7 @@ void CheckSwitches(std::vector<std::string> args) {
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
-    int result = ParseArgsAndSend(static_cast<int>(args.size()), argv.data());
+    int result = ParseArgsAndSend(static_cast<int>(args.size()), argv.data(), SmtpLimits{});
     FUZZ_CHECK(result >= kMailWrongResponse && result <= kMailSocketTimeout);
     FUZZ_CHECK(MailErrorMessage(result) != nullptr);
 }

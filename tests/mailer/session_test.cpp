@@ -21,22 +21,17 @@ class Session : public ::testing::Test {
         data.To = to;
         data.Boundary = kMailBoundary;
     }
-    void TearDown() override {
-        SmtpTimeout = 45;
-        SmtpCloseDrainMs = kNetCloseDrainMs;
-    }
     // Connects with a time-out of 1 second to a peer that answers HELO by the
     // rule; the introduction must fail with 317. Returns the time it took.
     // The peer never closes: a short drain keeps the close from adding its
     // full length, which is not what these cases measure.
     uint64_t MsUntilHeloFails(ScriptRule rule) {
-        SmtpTimeout = 1;
-        SmtpCloseDrainMs = 200;
+        const SmtpLimits limits{1, 200};
         Script script;
         script.Rules = {rule};
         ScriptedServer server(script);
         uint64_t start = NetTickMs();
-        BufferedSocket* connection = SmtpConnect("127.0.0.1", server.Port(), "me", &data);
+        BufferedSocketPtr connection = SmtpConnect("127.0.0.1", server.Port(), "me", &data, limits);
         uint64_t spent = NetTickMs() - start;
         EXPECT_EQ(connection, nullptr);
         EXPECT_EQ(GetMailError(), kMailSocketTimeout);
@@ -45,10 +40,12 @@ class Session : public ::testing::Test {
     // Sends with the time-out to a peer that plays the script; the send must
     // fail with 317. Returns the time it took, and what the peer saw when asked.
     uint64_t MsUntilTimedOut(int timeout, const Script& script, std::vector<std::string>* seen) {
-        SmtpTimeout = timeout;
+        SmtpLimits limits;
+        limits.SmtpTimeout = timeout;
         ScriptedServer server(script);
         uint64_t start = NetTickMs();
-        EXPECT_EQ(SmtpSendMessage("127.0.0.1", server.Port(), "me", &data), kMailSocketTimeout);
+        EXPECT_EQ(SmtpSendMessage("127.0.0.1", server.Port(), "me", &data, limits),
+                  kMailSocketTimeout);
         uint64_t spent = NetTickMs() - start;
         if (seen != nullptr)
             *seen = server.Transcript();
