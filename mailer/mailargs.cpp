@@ -3,7 +3,6 @@
 #include "mailer/mailerror.h"
 #include "mailer/smtpsession.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -36,69 +35,41 @@ int ReadPort(const char* text) {
     return static_cast<int>(negative ? 0u - value : value);
 }
 
-// Applies one value switch; false for a letter the table lacks.
-bool ApplySwitch(char letter, const char* value, ParsedArgs* a) {
-    MailSendData& d = a->Data;
-    switch (letter) {
-    case 'b':
-        d.BodyFile = value;
-        break;
-    case 's':
-        d.Subject = value;
-        break;
-    case 'f':
-        d.From = value;
-        break;
-    case 'r':
-        a->To.Add(value);
-        break;
-    case 'D':
-        a->Helo = value;
-        break;
-    case 'X':
-        a->Server = value;
-        break;
-    case 'P':
-        a->Port = ReadPort(value);
-        break;
-    case 'F':
-        d.FromExt = value;
-        break;
-    case 'R':
-        d.ReplyTo = value;
-        break;
-    case 'E':
-        d.ErrorsTo = value;
-        break;
-    case 'S':
-        d.Sender = value;
-        break;
-    case 'c':
-        a->Cc.Add(value);
-        break;
-    case 't':
-        a->Tags.Add(value);
-        break;
-    case 'a':
-        a->Attachments.Add(value);
-        break;
-    case 'h':
-        d.AuthType = value;
-        break;
-    case 'u':
-        d.User = value;
-        break;
-    case 'p':
-        d.Password = value;
-        break;
-    default:
-        return false;
-    }
-    return true;
-}
+// A switch: its letter, whether it takes the next argument as its value, and
+// the step that stores it (given null for a switch without a value).
+struct SwitchRow {
+    char Letter;
+    bool TakesValue;
+    void (*Store)(ParsedArgs& a, const char* value);
+};
 
-bool IsValueSwitch(char letter) {
-    return letter != '\0' && std::strchr("bsfrDXPFRESctahup", letter);
+const SwitchRow kSwitches[] = {
+    {'b', true, [](ParsedArgs& a, const char* v) { a.Data.BodyFile = v; }},
+    {'s', true, [](ParsedArgs& a, const char* v) { a.Data.Subject = v; }},
+    {'f', true, [](ParsedArgs& a, const char* v) { a.Data.From = v; }},
+    {'r', true, [](ParsedArgs& a, const char* v) { a.To.Add(v); }},
+    {'H', false, [](ParsedArgs& a, const char*) { a.Data.Flags |= MailFlagHtml; }},
+    {'D', true, [](ParsedArgs& a, const char* v) { a.Helo = v; }},
+    {'X', true, [](ParsedArgs& a, const char* v) { a.Server = v; }},
+    {'P', true, [](ParsedArgs& a, const char* v) { a.Port = ReadPort(v); }},
+    {'F', true, [](ParsedArgs& a, const char* v) { a.Data.FromExt = v; }},
+    {'R', true, [](ParsedArgs& a, const char* v) { a.Data.ReplyTo = v; }},
+    {'E', true, [](ParsedArgs& a, const char* v) { a.Data.ErrorsTo = v; }},
+    {'S', true, [](ParsedArgs& a, const char* v) { a.Data.Sender = v; }},
+    {'c', true, [](ParsedArgs& a, const char* v) { a.Cc.Add(v); }},
+    {'t', true, [](ParsedArgs& a, const char* v) { a.Tags.Add(v); }},
+    {'a', true, [](ParsedArgs& a, const char* v) { a.Attachments.Add(v); }},
+    {'h', true, [](ParsedArgs& a, const char* v) { a.Data.AuthType = v; }},
+    {'u', true, [](ParsedArgs& a, const char* v) { a.Data.User = v; }},
+    {'p', true, [](ParsedArgs& a, const char* v) { a.Data.Password = v; }},
+};
+
+// The row of the letter, or null for one the table lacks.
+const SwitchRow* FindSwitch(char letter) {
+    for (const SwitchRow& row : kSwitches)
+        if (row.Letter == letter)
+            return &row;
+    return nullptr;
 }
 
 int ParseSwitches(int argc, char** argv, ParsedArgs* a) {
@@ -106,15 +77,13 @@ int ParseSwitches(int argc, char** argv, ParsedArgs* a) {
         const char* arg = argv[i];
         if (arg[0] != '-')
             continue;
-        char letter = arg[1];
-        if (letter == 'H') {
-            a->Data.Flags |= MailFlagHtml;
-            continue;
-        }
-        if (!IsValueSwitch(letter))
+        const SwitchRow* row = FindSwitch(arg[1]);
+        if (row == nullptr)
             return SetMailError(kMailUnknownSwitch, arg);
-        if (i + 1 < argc)
-            ApplySwitch(letter, argv[++i], a);
+        if (!row->TakesValue)
+            row->Store(*a, nullptr);
+        else if (i + 1 < argc) // a value switch that is the last argument is ignored
+            row->Store(*a, argv[++i]);
     }
     return 0;
 }
