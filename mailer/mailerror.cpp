@@ -17,21 +17,21 @@ constexpr int kMailErrorCount = 0 KV_MAIL_ERRORS(KV_MAIL_ERROR_ONE);
 class MailErrorState {
   public:
     MailErrorEntry* Find(int code) {
-        for (MailErrorEntry& entry : table)
+        for (MailErrorEntry& entry : MailErrorTable)
             if (entry.Code == code)
                 return &entry;
         return nullptr;
     }
     int Set(int code, const char* info) {
-        last = code;
+        LastMailError = code;
         MailErrorEntry* entry = Find(code);
         if (entry != nullptr && info != nullptr)
             Keep(*entry, info);
         return code;
     }
-    int Last() const { return last; }
+    int Last() const { return LastMailError; }
     void FreeInfo() {
-        for (MailErrorEntry& entry : table)
+        for (MailErrorEntry& entry : MailErrorTable)
             entry.Info.reset();
     }
 
@@ -45,12 +45,12 @@ class MailErrorState {
         }
     }
 
-    MailErrorEntry table[kMailErrorCount] = {
+    MailErrorEntry MailErrorTable[kMailErrorCount] = {
 #define KV_MAIL_ERROR_ENTRY(code, name, message) {code, message, std::nullopt},
         KV_MAIL_ERRORS(KV_MAIL_ERROR_ENTRY)
 #undef KV_MAIL_ERROR_ENTRY
     };
-    int last = 0;
+    int LastMailError = 0;
 };
 
 MailErrorState& Errors() {
