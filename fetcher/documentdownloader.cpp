@@ -16,7 +16,8 @@ const char kHeadFile[] = "fendle.hd";
 const char kBodyFile[] = "fendle.bd";
 } // namespace
 
-DocumentDownloader::DocumentDownloader() : HttpClient(kHeadFile, kBodyFile) {}
+DocumentDownloader::DocumentDownloader(const FetchLimits& limits)
+    : HttpClient(kHeadFile, kBodyFile, limits) {}
 
 bool DocumentDownloader::SetLocalFileName(const char* name) {
     return CopyBounded(localFileName, name);

@@ -12,7 +12,7 @@ class DocumentDownloader : public HttpClient {
     // A run follows at most this many redirects, so a loop of them ends.
     static const int kMaxRedirects = 10;
 
-    DocumentDownloader();
+    explicit DocumentDownloader(const FetchLimits& limits);
     // Refuses a name longer than 1023 characters.
     bool SetLocalFileName(const char* name);
 

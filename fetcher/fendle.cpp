@@ -1,3 +1,4 @@
+#include "fetcher/fetchlimits.h"
 #include "fetcher/roads.h"
 #include "platform/win/exitstatus.h"
 
@@ -6,6 +7,7 @@
 int main(int argc, char** argv) {
     // A peer that closes early must end in an error code, not a signal.
     std::signal(SIGPIPE, SIG_IGN);
-    int code = RunFetcher(argc, argv);
+    const FetchLimits limits = ReadFetchLimits();
+    int code = RunFetcher(argc, argv, limits);
     return ReportExitStatus(code);
 }

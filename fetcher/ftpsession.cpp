@@ -62,8 +62,8 @@ int NewSocket(const std::set<int>& before, const std::set<int>& after) {
 
 } // namespace
 
-FtpSession::FtpSession(const FtpLibrary& library)
-    : library(library), timeoutMs(NetworkTimeoutMs()) {
+FtpSession::FtpSession(const FetchLimits& limits, const FtpLibrary& library)
+    : library(library), timeoutMs(limits.timeoutMs) {
     FtpInit();
     NetStartup();
 }

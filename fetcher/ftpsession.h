@@ -1,6 +1,7 @@
 #pragma once
 // The control connection of the FTP road, held through the ftplib library.
 
+#include "fetcher/fetchlimits.h"
 #include "fetcher/ftpwatch.h"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ extern const FtpLibrary kFtplib;
 
 class FtpSession {
   public:
-    explicit FtpSession(const FtpLibrary& library = kFtplib);
+    // Each call is given the limits' time-out for every reply it waits for.
+    explicit FtpSession(const FetchLimits& limits, const FtpLibrary& library = kFtplib);
     // A connection still open is dropped without sending any command.
     virtual ~FtpSession();
     FtpSession(const FtpSession&) = delete;
@@ -51,6 +53,6 @@ class FtpSession {
     const FtpLibrary& library;
     netbuf* control = nullptr;
     int controlDescriptor = -1;
-    int timeoutMs;
+    const int timeoutMs;
     FtpWatch watch;
 };

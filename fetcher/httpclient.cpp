@@ -2,16 +2,17 @@
 
 #include "fetcher/boundedtext.h"
 #include "fetcher/netholds.h"
-#include "fetcher/nettimeout.h"
 
 #include <cstdio>
 #include <cstring>
 
 int HttpClient::instanceCount = 0;
 
-HttpClient::HttpClient(const char* headFileName, const char* bodyFileName)
-    : headFileName(headFileName), bodyFileName(bodyFileName) {
-    receiveTimeout = sendTimeout = NetworkTimeoutMs();
+HttpClient::HttpClient(const char* headFileName,
+                       const char* bodyFileName,
+                       const FetchLimits& limits)
+    : receiveTimeout(limits.timeoutMs), sendTimeout(limits.timeoutMs), headFileName(headFileName),
+      bodyFileName(bodyFileName) {
     NetStartup();
     OnInit();
     ++instanceCount;

@@ -4,6 +4,7 @@
 // A derived class hears of failures, progress and completion through hooks.
 
 #include "fetcher/fetcherrors.h"
+#include "fetcher/fetchlimits.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,8 @@ class ResponseSplit;
 
 class HttpClient {
   public:
-    HttpClient(const char* headFileName, const char* bodyFileName);
+    // Each send and each receive waits at most the limits' time-out.
+    HttpClient(const char* headFileName, const char* bodyFileName, const FetchLimits& limits);
     virtual ~HttpClient();
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
@@ -62,8 +64,8 @@ class HttpClient {
     // client then owns: tests feed it a response without a server.
     int64_t ReceiveOn(int socket);
 
-    int receiveTimeout = 90000;
-    int sendTimeout = 90000;
+    const int receiveTimeout;
+    const int sendTimeout;
     int progressCalls = 0;
 
   private:

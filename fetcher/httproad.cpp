@@ -1,7 +1,6 @@
 #include "fetcher/documentdownloader.h"
 #include "fetcher/fetcherrors.h"
 #include "fetcher/fetchoptions.h"
-#include "fetcher/nettimeout.h"
 #include "fetcher/roads.h"
 #include "fetcher/workfolderlock.h"
 
@@ -10,7 +9,9 @@ const int kProgressStep = 10;
 const int kLockTimeouts = 3;
 } // namespace
 
-int RunHttpRoad(const FetchOptions& options, DocumentDownloader& downloader) {
+int RunHttpRoad(const FetchOptions& options,
+                DocumentDownloader& downloader,
+                const FetchLimits& limits) {
     if (!downloader.SetLocalFileName(options.localName)) {
         downloader.SetError(FetchErrors::kUrlTooLong, 0);
         return downloader.ErrorCode();
@@ -27,7 +28,7 @@ int RunHttpRoad(const FetchOptions& options, DocumentDownloader& downloader) {
     // A run that holds the folder longer than the longest wait of a silent
     // peer is not waited for.
     WorkFolderLock lock;
-    if (int error = lock.Acquire(NetworkTimeoutMs() * kLockTimeouts)) {
+    if (int error = lock.Acquire(limits.timeoutMs * kLockTimeouts)) {
         downloader.SetError(FetchErrors::kWritingWorkFile, error);
         return downloader.ErrorCode();
     }

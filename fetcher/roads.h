@@ -3,10 +3,13 @@
 
 class DocumentDownloader;
 class FtpSession;
+struct FetchLimits;
 struct FetchOptions;
 
-int RunHttpRoad(const FetchOptions& options, DocumentDownloader& downloader);
+int RunHttpRoad(const FetchOptions& options,
+                DocumentDownloader& downloader,
+                const FetchLimits& limits);
 int RunFtpRoad(const FetchOptions& options, FtpSession& session);
 
 // A whole run from the command line: parse, one road, the exit code.
-int RunFetcher(int argc, char** argv);
+int RunFetcher(int argc, char** argv, const FetchLimits& limits);

@@ -11,9 +11,9 @@ namespace {
 const size_t kMaxUrlLength = 1024;
 }
 
-int RunFetcher(int argc, char** argv) {
-    DocumentDownloader downloader;
-    FtpSession session;
+int RunFetcher(int argc, char** argv, const FetchLimits& limits) {
+    DocumentDownloader downloader(limits);
+    FtpSession session(limits);
     if (argc < 2) {
         PrintUsage();
         return 1;
@@ -38,5 +38,5 @@ int RunFetcher(int argc, char** argv) {
         downloader.SetError(FetchErrors::kUrlTooLong, 0);
         return FetchErrors::kUrlTooLong.code;
     }
-    return RunHttpRoad(options, downloader);
+    return RunHttpRoad(options, downloader, limits);
 }

@@ -96,7 +96,7 @@ TEST(RunFtpRoad, StopsAtTheFirstFailingStepWithItsMessageAndCode) {
         int code;
         ::testing::internal::CaptureStdout();
         {
-            FtpSession session(kFake);
+            FtpSession session(FetchLimits{}, kFake);
             code = RunFtpRoad(options, session);
         }
         std::string out = c.out;

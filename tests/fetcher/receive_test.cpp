@@ -14,10 +14,7 @@ class CountingClient : public HttpClient {
   public:
     // The names must outlive the client.
     CountingClient(const std::string& head, const std::string& body)
-        : HttpClient(head.c_str(), body.c_str()) {
-        receiveTimeout = 200;
-        sendTimeout = 200;
-    }
+        : HttpClient(head.c_str(), body.c_str(), FetchLimits{200}) {}
     int errors = 0;
     int completions = 0;
 
