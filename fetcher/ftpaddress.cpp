@@ -1,6 +1,7 @@
 #include "fetcher/ftpaddress.h"
 
 #include "fetcher/fetchoptions.h"
+#include "fetcher/requesturl.h"
 #include "fetcher/textchecks.h"
 #include "fetcher/urlparts.h"
 
@@ -9,8 +10,6 @@
 #include <string>
 
 namespace {
-
-const size_t kMaxUrlLength = 1024;
 
 bool NameCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_';

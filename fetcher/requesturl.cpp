@@ -7,8 +7,6 @@
 
 namespace {
 
-const size_t kMaxUrlLength = 1024;
-
 // Plain HTTP directly; through a proxy also FTP, which the proxy fetches. An
 // https address is never fetched without its protection.
 bool SchemeServed(const std::string& scheme, bool viaProxy) {

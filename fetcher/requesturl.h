@@ -4,6 +4,8 @@
 #include "fetcher/fetcherrors.h"
 #include "fetcher/urlparts.h"
 
+// The longest URL a run takes, on either road.
+const size_t kMaxUrlLength = 1024;
 // The longest host a request names.
 const size_t kMaxHostLength = 64;
 

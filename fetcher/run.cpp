@@ -2,14 +2,11 @@
 #include "fetcher/fetcherrors.h"
 #include "fetcher/fetchoptions.h"
 #include "fetcher/ftpsession.h"
+#include "fetcher/requesturl.h"
 #include "fetcher/roads.h"
 #include "fetcher/usage.h"
 
 #include <cstring>
-
-namespace {
-const size_t kMaxUrlLength = 1024;
-}
 
 int RunFetcher(int argc, char** argv, const FetchLimits& limits) {
     DocumentDownloader downloader(limits);
