@@ -1,5 +1,7 @@
 #include "fetcher/filestore.h"
 
+#include "platform/posix/writeall.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -58,8 +60,8 @@ int CopyInto(int from, int to) {
             return 0;
         if (count < 0)
             return errno;
-        if (!WriteAll(to, buffer.data(), static_cast<size_t>(count)))
-            return errno;
+        if (int error = WriteAll(to, buffer.data(), static_cast<size_t>(count)))
+            return error;
     }
 }
 
@@ -67,24 +69,10 @@ int CopyBeside(const std::string& from, const std::string& to) {
     int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0)
         return errno;
-    std::string temp;
-    int target = OpenTempBeside(to, temp);
-    if (target < 0) {
-        int error = errno;
-        close(source);
-        return error;
-    }
-    int error = CopyInto(source, target);
+    DownloadFile target(to);
+    int error = target.Fd() < 0 ? target.Error() : CopyInto(source, target.Fd());
     close(source);
-    if (close(target) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && std::rename(temp.c_str(), to.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        DropTemp(temp);
-    else
-        KeepTemp();
-    return error;
+    return error != 0 ? error : target.Commit();
 }
 
 int CopyThrough(const std::string& from, const std::string& to) {
@@ -104,36 +92,24 @@ int CopyThrough(const std::string& from, const std::string& to) {
 
 } // namespace
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
+// The mode is given here, not by ReplacementFile: a file system that cannot
+// hold it (a FAT stick) still takes the download.
+DownloadFile::DownloadFile(const std::string& name)
+    : file_(name, ReplaceOptions(), FolderOf(name) + "/.fendle-XXXXXX") {
+    if (file_.Fd() >= 0) {
+        GuardTemp(file_.TemporaryName());
+        GiveUsualMode(file_.Fd());
     }
-    return true;
 }
 
-int OpenTempBeside(const std::string& name, std::string& tempName) {
-    tempName = FolderOf(name) + "/.fendle-XXXXXX";
-    int fd = mkostemp(&tempName[0], O_CLOEXEC);
-    if (fd >= 0) {
-        GuardTemp(tempName);
-        GiveUsualMode(fd);
-    }
-    return fd;
-}
-
-void DropTemp(const std::string& tempName) {
+DownloadFile::~DownloadFile() {
     tempGuarded = 0;
-    unlink(tempName.c_str());
 }
 
-void KeepTemp() {
+int DownloadFile::Commit() {
+    const int error = file_.Commit();
     tempGuarded = 0;
+    return error;
 }
 
 TargetKind KindOfTarget(const std::string& name) {

@@ -2,18 +2,30 @@
 // Putting a finished download under its name without ever leaving a damaged
 // file there or losing the older one.
 
-#include <cstddef>
+#include "platform/posix/replacefile.h"
+
 #include <string>
 
-// Creates an empty file with a unique name in the folder of name (mode as
-// for any new file), gives its name and returns it open for writing; -1 and
-// errno on failure. Until DropTemp or KeepTemp, a run ended by SIGTERM,
-// SIGINT or SIGHUP removes it first.
-int OpenTempBeside(const std::string& name, std::string& tempName);
-// Removes the temporary file.
-void DropTemp(const std::string& tempName);
-// The temporary file took its final name: nothing to remove any more.
-void KeepTemp();
+// A download on its way to name: an empty file with a unique name in the
+// folder of name (".fendle-XXXXXX", mode as for any new file). Until it takes
+// the name, a run ended by SIGTERM, SIGINT or SIGHUP removes it first; a
+// download that does not take the name is removed when it goes.
+class DownloadFile {
+  public:
+    explicit DownloadFile(const std::string& name);
+    ~DownloadFile();
+    DownloadFile(const DownloadFile&) = delete;
+    DownloadFile& operator=(const DownloadFile&) = delete;
+
+    // Open for writing; -1 when it could not be made, and Error() says why.
+    int Fd() const { return file_.Fd(); }
+    int Error() const { return file_.Error(); }
+    // Gives the download the name: 0, or the error number and it is gone.
+    int Commit();
+
+  private:
+    ReplacementFile file_;
+};
 
 // What a target name is: no file or a regular one (replaced in one step), a
 // folder (refused), or another kind of file such as a device or a FIFO
@@ -23,9 +35,6 @@ TargetKind KindOfTarget(const std::string& name);
 // Opens an existing target of the special kind for writing; -1 and errno on
 // failure. A FIFO without a reader fails at once instead of waiting.
 int OpenThrough(const std::string& name);
-
-// Writes all of data; false and errno on failure.
-bool WriteAll(int fd, const char* data, size_t size);
 
 // Gives from the name to, replacing a file there in one step. Across file
 // systems the bytes are copied beside to first. On failure nothing under to

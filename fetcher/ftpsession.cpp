@@ -3,6 +3,7 @@
 #include "fetcher/filestore.h"
 #include "fetcher/netholds.h"
 #include "fetcher/nettimeout.h"
+#include "platform/posix/writeall.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,18 +106,8 @@ bool FtpSession::Retrieve(const char* path, const char* localName) {
         bool whole = Receive(path, fd);
         return close(fd) == 0 && whole;
     }
-    std::string temp;
-    int fd = OpenTempBeside(localName, temp);
-    if (fd < 0)
-        return false;
-    bool whole = Receive(path, fd);
-    whole = close(fd) == 0 && whole;
-    if (whole && std::rename(temp.c_str(), localName) == 0) {
-        KeepTemp();
-        return true;
-    }
-    DropTemp(temp);
-    return false;
+    DownloadFile file(localName);
+    return file.Fd() >= 0 && Receive(path, file.Fd()) && file.Commit() == 0;
 }
 
 // Not FtpGet: it moves 8 KiB a call, and it reports success even when the
@@ -147,7 +138,7 @@ bool FtpSession::ReceiveBlocks(netbuf* data, int fd) {
             watch.Bounded(left, [&] { return library.read(buffer.data(), kReceiveBlock, data); });
         if (count <= 0)
             return true; // the end of the data; the closing reply tells whether whole
-        if (!WriteAll(fd, buffer.data(), static_cast<size_t>(count)))
+        if (WriteAll(fd, buffer.data(), static_cast<size_t>(count)) != 0)
             return false;
         received += count;
         if (received - windowStart >= kWindowBytes) {

@@ -1,6 +1,6 @@
 #include "fetcher/responsefiles.h"
 
-#include "fetcher/filestore.h"
+#include "platform/posix/writeall.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -40,8 +40,7 @@ int ResponseFiles::Open(const char* name) {
 void ResponseFiles::Write(int file, const char* data, size_t count) {
     if (file < 0 || count == 0 || writeError != 0)
         return;
-    if (!WriteAll(file, data, count))
-        writeError = errno != 0 ? errno : EIO;
+    writeError = WriteAll(file, data, count);
 }
 
 void ResponseFiles::Close() {

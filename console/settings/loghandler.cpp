@@ -1,6 +1,7 @@
 #include "console/settings/loghandler.h"
 
 #include "console/settings/logline.h"
+#include "platform/posix/writeall.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,18 +25,6 @@ std::unique_ptr<char[]> CopyName(const char* name) {
 std::string OnDisk(std::string line) {
     line.insert(line.size() - 1, "\r");
     return line;
-}
-
-void WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t done = write(fd, p, left);
-        if (done <= 0)
-            return;
-        p += done;
-        left -= static_cast<std::size_t>(done);
-    }
 }
 
 } // namespace

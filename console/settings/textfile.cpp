@@ -1,14 +1,13 @@
 #include "console/settings/textfile.h"
 
 #include "console/settings/leftovers.h"
+#include "platform/posix/replacefile.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 TextLineReader::TextLineReader(const char* fileName) : file_(std::fopen(fileName, "rb")) {}
@@ -59,78 +58,34 @@ std::size_t TextLineReader::LinesLeft() {
     return std::fseek(file_, start, SEEK_SET) == 0 ? lines : 0;
 }
 
-namespace {
-
-// Tries at a temporary file when another save's clean-up takes a new one away
-// before it is locked.
-constexpr int kTemporaryTries = 5;
-
-mode_t CurrentUmask() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
-
-// A new temporary file for target, locked for as long as lockFd stays open so
-// that no other save takes it for a leftover; -1 when none can be made.
-int LockedTemporary(const std::string& target, std::string& name, int& lockFd) {
-    for (int i = 0; i < kTemporaryTries; ++i) {
-        name = target + ".XXXXXX";
-        int fd = mkstemp(name.data());
-        if (fd < 0)
-            break;
-        struct stat st {};
-        bool locked = flock(fd, LOCK_EX) == 0;
-        bool linked = fstat(fd, &st) == 0 && st.st_nlink > 0;
-        if (locked && linked && (lockFd = fcntl(fd, F_DUPFD_CLOEXEC, 0)) >= 0)
-            return fd;
-        if (linked)
-            unlink(name.c_str());
-        close(fd);
-    }
-    name.clear();
-    return -1;
-}
-
-} // namespace
-
-TextFileWriter::TextFileWriter(const char* fileName, mode_t mode, bool durable)
-    : target_(fileName), durable_(durable) {
+TextFileWriter::TextFileWriter(const char* fileName, mode_t mode, bool durable) {
     // A target that may not be written stays as it is, as if it could not be
     // opened for writing.
     if (access(fileName, F_OK) == 0 && access(fileName, W_OK) != 0)
         return;
     // Saves killed between writing and renaming left their files behind.
-    RemoveLeftoverTemporaries(target_);
-    int fd = LockedTemporary(target_, temporary_, lockFd_);
-    if (fd < 0)
-        return;
-    if (fchmod(fd, mode & ~CurrentUmask()) != 0 || (file_ = fdopen(fd, "wb")) == nullptr) {
+    RemoveLeftoverTemporaries(fileName);
+    ReplaceOptions options;
+    options.mode = mode;
+    options.durable = durable;
+    options.locked = true;
+    replacement_ = std::make_unique<ReplacementFile>(fileName, options);
+    // The stream has a descriptor of its own, closed before the file is named.
+    const int fd = replacement_->Fd() < 0 ? -1 : fcntl(replacement_->Fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd >= 0 && (file_ = fdopen(fd, "wb")) == nullptr)
         close(fd);
-        Discard();
-    }
+    if (file_ == nullptr)
+        replacement_.reset();
 }
 
 TextFileWriter::~TextFileWriter() {
-    Discard();
+    CloseStream();
 }
 
-void TextFileWriter::Discard() {
-    if (file_ != nullptr) {
+void TextFileWriter::CloseStream() {
+    if (file_ != nullptr)
         std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!temporary_.empty()) {
-        unlink(temporary_.c_str());
-        temporary_.clear();
-    }
-    ReleaseLock();
-}
-
-void TextFileWriter::ReleaseLock() {
-    if (lockFd_ >= 0)
-        close(lockFd_);
-    lockFd_ = -1;
+    file_ = nullptr;
 }
 
 void TextWriter::Write(const char* text) {
@@ -177,14 +132,10 @@ void TextWriter::Printf(const char* format, ...) {
 int TextFileWriter::Commit() {
     if (file_ == nullptr)
         return 1;
-    bool ok = !failed_ && std::fflush(file_) == 0 && (!durable_ || fsync(fileno(file_)) == 0);
-    ok = (std::fclose(file_) == 0) && ok;
+    bool ok = !failed_ && std::fflush(file_) == 0;
+    ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
-    if (ok && std::rename(temporary_.c_str(), target_.c_str()) == 0) {
-        temporary_.clear();
-        ReleaseLock();
-        return 0;
-    }
-    Discard();
-    return 1;
+    ok = ok && replacement_->Commit() == 0;
+    replacement_.reset();
+    return ok ? 0 : 1;
 }

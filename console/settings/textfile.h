@@ -4,6 +4,7 @@
 // that stands before a line feed ("text mode").
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -32,6 +33,8 @@ class TextLineReader {
     char* buffer_ = nullptr;
     std::size_t capacity_ = 0;
 };
+
+class ReplacementFile;
 
 // Writes text with each line feed as carriage return and line feed.
 class TextWriter {
@@ -83,12 +86,8 @@ class TextFileWriter : public TextWriter {
     bool Put(const char* bytes, std::size_t size) override;
 
   private:
-    void Discard();
-    void ReleaseLock();
+    void CloseStream();
 
-    std::string target_;
-    std::string temporary_;
+    std::unique_ptr<ReplacementFile> replacement_;
     FILE* file_ = nullptr;
-    int lockFd_ = -1;
-    bool durable_;
 };

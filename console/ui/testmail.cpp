@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr WORD kShowMinimized = 6;
 // The limit of the command line the mail sender was designed for.
 constexpr std::size_t kMaxArguments = 1023;
 
@@ -58,7 +57,7 @@ void TFormEmailSet::BitBtnTestMailClick(TObject*) {
 
     PROCESS_INFORMATION process{};
     if (arguments.size() > kMaxArguments ||
-        StartProcess("corvix.exe", arguments.c_str(), kShowMinimized, process) != 0) {
+        StartProcess("corvix.exe", arguments.c_str(), SW_MINIMIZE, process) != 0) {
         ShowNotice(MsgError, UiTexts.MailAdvice);
         return;
     }

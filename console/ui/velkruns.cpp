@@ -21,7 +21,6 @@ namespace {
 
 const char* const kAgentLog = "kv.log";
 const char* const kProgressLog = "lastop.log";
-constexpr WORD kShowMinimized = 6;
 constexpr int kFirstStep = 1;
 constexpr int kLastStep = 17;
 
@@ -43,7 +42,7 @@ void TKVConsole::BitBtnRunNowClick(TObject*) {
     char arguments[1024];
     std::snprintf(arguments, sizeof arguments, "/c %s", "agent.bat");
     RunningPanelStart();
-    if (StartProcess(ComSpecPath, arguments, kShowMinimized, AgentProcess) != 0) {
+    if (StartProcess(ComSpecPath, arguments, SW_MINIMIZE, AgentProcess) != 0) {
         RunningPanelStop();
         ShowStartFailure(UiTexts.AgentRunError);
         return;
@@ -63,7 +62,7 @@ void TKVConsole::BitBtnUpdateListClick(TObject*) {
         return;
     std::string arguments = BuildQueryArguments(DataHandler, CurrentAgentService());
     RunningPanelStart();
-    if (StartProcess("korvane", arguments.c_str(), kShowMinimized, AgentProcess) != 0) {
+    if (StartProcess("korvane", arguments.c_str(), SW_MINIMIZE, AgentProcess) != 0) {
         RunningPanelStop();
         ShowStartFailure(UiTexts.ProductListError);
         return;

@@ -1,5 +1,6 @@
 #include "platform/scheduler/accountreach.h"
 
+#include "platform/posix/waitchild.h"
 #include "platform/scheduler/account.h"
 
 #include <cerrno>
@@ -57,10 +58,8 @@ int FirstUnmetNeed(const std::string& user, const std::vector<AccountNeed>& need
     if (child == 0)
         CheckAsAccount(id, needs);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
-            return kNeedsNotChecked;
-    }
+    if (WaitChild(child, &status) != child)
+        return kNeedsNotChecked;
     if (!WIFEXITED(status) || WEXITSTATUS(status) == 255)
         return kNeedsNotChecked;
     return WEXITSTATUS(status) == 0 ? kAllNeedsMet : WEXITSTATUS(status) - 1;

@@ -1,5 +1,6 @@
 #include "platform/scheduler/crontab.h"
 
+#include "platform/posix/replacefile.h"
 #include "platform/scheduler/account.h"
 #include "platform/scheduler/cronentry.h"
 #include "platform/scheduler/failure.h"
@@ -126,31 +127,10 @@ HRESULT ReadSpool(const std::string& path, Crontab* tab) {
     return S_OK;
 }
 
-int WriteAll(int fd, const std::string& text) {
-    for (size_t done = 0; done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno != EINTR)
-            return errno;
-        done += n > 0 ? static_cast<size_t>(n) : 0;
-    }
-    return 0;
-}
-
-// A temporary file of its own beside the spool file, renamed over it.
 HRESULT WriteSpool(const std::string& path, const Crontab& tab) {
     if (!tab.exists)
         return unlink(path.c_str()) == 0 || errno == ENOENT ? S_OK : FromErrno(errno);
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return FromErrno(errno);
-    int err = WriteAll(fd, tab.text);
-    if (close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && rename(temporary.c_str(), path.c_str()) != 0)
-        err = errno;
-    if (err != 0)
-        unlink(temporary.c_str());
+    const int err = ReplaceFileAtomically(path, tab.text);
     return err == 0 ? S_OK : FromErrno(err);
 }
 

@@ -1,13 +1,13 @@
 #include "platform/scheduler/spawn.h"
 
-#include <algorithm>
+#include "platform/posix/waitchild.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -97,36 +97,27 @@ bool ExchangeWithoutSigpipe(Pipes& p,
     return ended;
 }
 
-int Reap(pid_t pid, int flags, SpawnResult* result) {
-    int status = 0;
-    pid_t done;
-    while ((done = waitpid(pid, &status, flags)) < 0) {
-        if (errno != EINTR)
-            return -errno;
-    }
-    if (done == pid)
-        result->exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return done == pid ? 1 : 0;
+// The exit status of a reaped program; 0 or the error number of the wait.
+int Reaped(pid_t pid, pid_t done, int status, SpawnResult* result) {
+    if (done != pid)
+        return errno;
+    result->exitStatus = ExitStatusOf(status);
+    return 0;
 }
 
 // The program has its own process group, so that a time-out ends whatever
 // it started as well.
 int KillAndReap(pid_t pid, SpawnResult* result) {
     kill(-pid, SIGKILL);
-    Reap(pid, 0, result);
+    int status = 0;
+    Reaped(pid, WaitChild(pid, &status), status, result);
     return ETIMEDOUT;
 }
 
-// Polls for the end, a little less often the longer it takes.
 int WaitFor(pid_t pid, Clock::time_point deadline, SpawnResult* result) {
-    for (int pause = 1;; pause = pause < 50 ? pause * 2 : 50) {
-        const int done = Reap(pid, WNOHANG, result);
-        if (done != 0)
-            return done < 0 ? -done : 0;
-        if (Clock::now() >= deadline)
-            return KillAndReap(pid, result);
-        usleep(static_cast<useconds_t>(std::min(pause, MillisecondsUntil(deadline) + 1)) * 1000);
-    }
+    int status = 0;
+    const pid_t done = WaitChildUntil(pid, deadline, &status);
+    return done == 0 ? KillAndReap(pid, result) : Reaped(pid, done, status, result);
 }
 
 std::vector<char*> Argv(const std::vector<std::string>& args) {

@@ -1,5 +1,7 @@
 #include "platform/scheduler/workitemfile.h"
 
+#include "platform/posix/replacefile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,19 +48,6 @@ std::string WorkItemText(const WorkItemRecord& r) {
 }
 
 namespace {
-
-int WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
 
 // The fields of an open stream, which it closes; false for no stream.
 bool ParseFields(FILE* file, Fields* fields) {
@@ -128,21 +117,11 @@ bool ReadWorkItem(FILE* file, WorkItemRecord* record) {
 } // namespace
 
 int WriteWorkItemFile(const std::string& path, const WorkItemRecord& record, uid_t owner) {
-    // A name of its own: the console and the runner may write at once.
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int err = WriteAll(fd, WorkItemText(record));
-    if (err == 0 && owner != geteuid() && fchown(fd, owner, static_cast<gid_t>(-1)) != 0)
-        err = errno;
-    if (close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && rename(temporary.c_str(), path.c_str()) != 0)
-        err = errno;
-    if (err != 0)
-        unlink(temporary.c_str());
-    return err;
+    // A temporary name of its own: the console and the runner may write at once.
+    ReplaceOptions options;
+    if (owner != geteuid())
+        options.owner = owner;
+    return ReplaceFileAtomically(path, WorkItemText(record), options);
 }
 
 bool ReadWorkItemFile(const std::string& path, WorkItemRecord* record) {

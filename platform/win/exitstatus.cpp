@@ -1,6 +1,7 @@
 #include "platform/win/exitstatus.h"
 
-#include <cerrno>
+#include "platform/posix/writeall.h"
+
 #include <cstdlib>
 #include <unistd.h>
 
@@ -17,9 +18,6 @@ int ReportExitStatus(int status) {
     // The pid lets the parent ignore a record written by a grandchild that
     // inherited the descriptor through a program of another kind.
     ExitStatusRecord record{static_cast<int32_t>(getpid()), static_cast<int32_t>(status)};
-    ssize_t n;
-    do {
-        n = write(static_cast<int>(fd), &record, sizeof record);
-    } while (n < 0 && errno == EINTR);
+    WriteAll(static_cast<int>(fd), &record, sizeof record);
     return status;
 }

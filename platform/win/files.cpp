@@ -2,6 +2,8 @@
 
 #include "platform/win/lasterror.h"
 
+#include "platform/posix/writeall.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +25,8 @@ bool CopyBytes(int in, int out) {
     char buf[65536];
     ssize_t n;
     while ((n = read(in, buf, sizeof buf)) > 0) {
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                return false;
-            done += w;
-        }
+        if (WriteAll(out, buf, static_cast<size_t>(n)) != 0)
+            return false;
     }
     return n == 0;
 }

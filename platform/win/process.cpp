@@ -6,6 +6,8 @@
 #include "platform/win/programsearch.h"
 #include "platform/win/rootrun.h"
 
+#include "platform/posix/waitchild.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -16,7 +18,6 @@
 #include <memory>
 #include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -56,11 +57,7 @@ ProcessTable& Table() {
 thread_local std::string lastRefusal;
 
 DWORD StatusFromRecords(const ProcessObject& p, int waitStatus) {
-    DWORD status;
-    if (WIFEXITED(waitStatus))
-        status = static_cast<DWORD>(WEXITSTATUS(waitStatus));
-    else
-        status = 128 + static_cast<DWORD>(WTERMSIG(waitStatus));
+    DWORD status = static_cast<DWORD>(ExitStatusOf(waitStatus));
     ExitStatusRecord record{};
     ssize_t n;
     while ((n = read(p.statusFd, &record, sizeof record)) == sizeof record) {
@@ -77,10 +74,7 @@ bool Reap(ProcessObject& p, bool block) {
     if (p.ended)
         return true;
     int waitStatus = 0;
-    pid_t r;
-    do {
-        r = waitpid(p.pid, &waitStatus, block ? 0 : WNOHANG);
-    } while (r < 0 && errno == EINTR);
+    const pid_t r = block ? WaitChild(p.pid, &waitStatus) : PollChild(p.pid, &waitStatus);
     if (r == 0)
         return false;
     // A wait that failed (say, SIGCHLD ignored: the system reaped the child

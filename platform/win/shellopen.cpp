@@ -1,5 +1,7 @@
 #include "platform/win/shellopen.h"
 
+#include "platform/posix/waitchild.h"
+
 #include <cstdint>
 #include <spawn.h>
 #include <string>
@@ -35,7 +37,7 @@ std::vector<std::string>& Failures() {
 
 bool Ended(const Opener& opener) {
     int status = 0;
-    pid_t done = waitpid(opener.pid, &status, WNOHANG);
+    pid_t done = PollChild(opener.pid, &status);
     if (done == 0)
         return false;
     if (done == opener.pid && WIFEXITED(status) && WEXITSTATUS(status) != 0)

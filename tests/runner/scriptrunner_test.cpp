@@ -1,6 +1,6 @@
 #include "runner/scriptrunner.h"
 
-#include "../console/settings/filesizelimit.h"
+#include "filesizelimit.h"
 #include "progdir.h"
 
 #include <chrono>

@@ -2,11 +2,16 @@
 #include "console/settings/logline.h"
 #include "console/settings/messagecatalogue.h"
 
+#include "interruption.h"
 #include "tempdir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -109,6 +114,35 @@ TEST(WriteLogLine, EmptyTextGivesTheTimeAlone) {
     std::string contents = dir.Read("a.log");
     EXPECT_EQ(static_cast<std::size_t>(kLogTimeLength + 2), contents.size()) << contents;
     EXPECT_EQ(std::vector<std::string>{""}, Bodies(contents));
+}
+
+// The second file is a pipe that its reader lets fill up; a signal that
+// interrupts the blocked write must not cost the rest of the line.
+TEST(WriteLogLine, AnInterruptedWriteOfTheSecondFileKeepsTheWholeLine) {
+    TempDir dir;
+    const std::string second = dir.File("second.log");
+    ASSERT_EQ(mkfifo(second.c_str(), 0600), 0);
+    const int reader = open(second.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int filler = open(second.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(filler, 0);
+    ASSERT_GT(MakePipeSmall(filler), 0u);
+    InterruptingSignal signal;
+    loghandler log(dir.File("a.log").c_str(), second.c_str());
+    const std::string full = FillPipe(filler);
+    close(filler);
+    std::string got;
+    {
+        CallThread writer([&] { log.WriteLogLine(0, "a line that must reach both files whole"); });
+        EXPECT_TRUE(writer.WaitUntilBlockedIn(SYS_write) && writer.Interrupt());
+        got = ReadWhile(writer, reader);
+    }
+    close(reader);
+    ASSERT_GE(got.size(), full.size());
+    EXPECT_EQ(got.compare(0, full.size(), full), 0);
+    EXPECT_EQ(got.substr(full.size()), dir.Read("a.log"));
+    EXPECT_EQ(Bodies(dir.Read("a.log")),
+              std::vector<std::string>{"a line that must reach both files whole"});
 }
 
 TEST(LogKind, RangeEdges) {

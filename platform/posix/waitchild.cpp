@@ -1,0 +1,41 @@
+#include "platform/posix/waitchild.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+pid_t Wait(pid_t pid, int* status, int flags) {
+    pid_t done;
+    do {
+        done = waitpid(pid, status, flags);
+    } while (done < 0 && errno == EINTR);
+    return done;
+}
+
+} // namespace
+
+pid_t WaitChild(pid_t pid, int* status) {
+    return Wait(pid, status, 0);
+}
+
+pid_t PollChild(pid_t pid, int* status) {
+    return Wait(pid, status, WNOHANG);
+}
+
+pid_t WaitChildUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, int* status) {
+    using namespace std::chrono;
+    for (milliseconds pause(1);; pause = std::min(pause * 2, milliseconds(50))) {
+        const pid_t done = PollChild(pid, status);
+        if (done != 0 || steady_clock::now() >= deadline)
+            return done;
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        usleep(static_cast<useconds_t>(std::min(pause, left + milliseconds(1)).count()) * 1000);
+    }
+}
+
+int ExitStatusOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
