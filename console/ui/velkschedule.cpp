@@ -12,6 +12,7 @@
 #include "console/ui/velkmain.h"
 #include "platform/scheduler/account.h"
 #include "platform/scheduler/com.h"
+#include "platform/scheduler/comptr.h"
 #include "platform/scheduler/failure.h"
 #include "platform/scheduler/schedconfig.h"
 #include "platform/scheduler/widetext.h"
@@ -32,8 +33,8 @@ void EnableChildren(TWinControl* parent, bool enabled) {
 
 // Whether the scheduler lists the work item, its name compared exactly.
 bool WorkItemListed() {
-    IEnumWorkItems* enumerator = nullptr;
-    if (TaskScheduler->Enum(&enumerator) < 0 || !enumerator)
+    ComPtr<IEnumWorkItems> enumerator;
+    if (TaskScheduler->Enum(enumerator.ReleaseAndGetAddressOf()) < 0 || !enumerator)
         return false;
     bool found = false;
     for (;;) {
@@ -48,7 +49,6 @@ bool WorkItemListed() {
         if (found || hr != S_OK)
             break;
     }
-    enumerator->Release();
     return found;
 }
 
