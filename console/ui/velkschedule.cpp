@@ -241,25 +241,6 @@ bool TKVConsole::PutBack(const WorkItemRecord& old, unsigned char setAccount) {
                           nullptr) == 0;
 }
 
-namespace {
-
-void SetStoredSchedule(kvdatahandler& store, const StoredSchedule& s) {
-    store.SetSchedule(s.enabled,
-                      static_cast<signed char>(s.type),
-                      s.hour,
-                      s.minute,
-                      s.day,
-                      s.month,
-                      s.year,
-                      s.dayFlags,
-                      static_cast<signed char>(s.weekDay),
-                      s.monthDay,
-                      s.user.c_str(),
-                      s.password.c_str());
-}
-
-} // namespace
-
 // After a failure "kv.txt" says what is scheduled: the schedule of the last
 // Apply that worked, enabled exactly while its work item stands. The store
 // keeps what the page holds, for the next Apply.
@@ -267,9 +248,9 @@ void TKVConsole::KeepScheduleAsScheduled() {
     const StoredSchedule typed = DataHandler.Schedule();
     StoredSchedule scheduled = AppliedSchedule;
     scheduled.enabled = access(ScheduledItemFile().c_str(), F_OK) == 0 ? 1 : 0;
-    SetStoredSchedule(DataHandler, scheduled);
+    DataHandler.SetSchedule(scheduled);
     DataHandler.WriteSettingsFile(InstallationKey, "kv.txt");
-    SetStoredSchedule(DataHandler, typed);
+    DataHandler.SetSchedule(typed);
 }
 
 ScheduleProblem TKVConsole::CheckSchedule(int type,
