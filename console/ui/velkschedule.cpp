@@ -1,7 +1,9 @@
 // The Scheduling page and the work item "KorvaneUpdateTask" made from it.
 
 #include "console/settings/consoleglobals.h"
+#include "console/settings/programfiles.h"
 #include "console/settings/taskscheduler.h"
+#include "console/ui/consolepages.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/jobshare.h"
 #include "console/ui/messages.h"
@@ -24,7 +26,6 @@ namespace {
 
 const char16_t* const kWorkItemName = u"KorvaneUpdateTask";
 const char16_t* const kWorkItemFile = u"KorvaneUpdateTask.job";
-const char* const kAgentBatch = "agent.bat";
 
 void EnableChildren(TWinControl* parent, bool enabled) {
     for (int i = 0; i < parent->ControlCount(); ++i)
@@ -150,7 +151,7 @@ int TKVConsole::ApplyToScheduler() {
     unsigned char setAccount = CurrentOs.platformid == 2 ? 1 : 0;
     int type = RadioGroupSchedType->ItemIndex();
     TASK_TRIGGER trigger = BuildScheduleTrigger(type, schedule);
-    const std::string command = std::string(StartDir) + "/" + kAgentBatch;
+    const std::string command = std::string(StartDir) + "/" + JobBatchName;
     bool localSystem = schedule.user == "localsys";
     HRESULT result = S_OK;
     if (schedule.enabled != 0) {
@@ -249,7 +250,7 @@ void TKVConsole::KeepScheduleAsScheduled() {
     StoredSchedule scheduled = AppliedSchedule;
     scheduled.enabled = access(ScheduledItemFile().c_str(), F_OK) == 0 ? 1 : 0;
     DataHandler.SetSchedule(scheduled);
-    DataHandler.WriteSettingsFile(InstallationKey, "kv.txt");
+    DataHandler.WriteSettingsFile(InstallationKey, SettingsFileName);
     DataHandler.SetSchedule(typed);
 }
 
@@ -278,7 +279,7 @@ void TKVConsole::ReportScheduleProblem(const ScheduleProblem& problem, bool loca
         return;
     }
     ShowMessageDialog(MsgError, UiTexts.AccountScheduleTitle, problem.detail);
-    Console->SetActivePageIndex(3);
+    Console->SetActivePageIndex(PageScheduling);
     TWinControl* field = nullptr;
     if (problem.field == ScheduleField::MonthDay)
         field = EditDOM;
@@ -298,7 +299,7 @@ void TKVConsole::ReportSaveFailure(const std::string& detail, const std::string&
     const bool sentence = !cause.empty() && cause.back() == '.';
     ShowMessageDialog(
         MsgError, UiTexts.AccountScheduleTitle, Filled(detail, {sentence ? cause : cause + "."}));
-    Console->SetActivePageIndex(3);
+    Console->SetActivePageIndex(PageScheduling);
 }
 
 void TKVConsole::ReportSchedulerFailure(unsigned char enabled) {
@@ -315,7 +316,7 @@ void TKVConsole::ReportCreationFailure(bool localSystem) {
     } else {
         ShowMessageDialog(MsgError, UiTexts.AccountScheduleTitle, UiTexts.AccountScheduleDetail);
     }
-    Console->SetActivePageIndex(3);
+    Console->SetActivePageIndex(PageScheduling);
     RadioButtonOther->SetChecked(true);
     if (EditUser->CanFocus())
         EditUser->SetFocus();
