@@ -2,7 +2,8 @@
 // declares a member for every row, velkform.cpp binds every row to the
 // window description, and the build fails when the description and these
 // rows differ. Included with KV_CONTROL(Class, Name) and
-// KV_HANDLER(Name, Parameters...) defined as the includer needs them.
+// KV_HANDLER(Name, Parameters...) defined as the includer needs them; the
+// list undefines both at its end.
 
 // The page control and its pages.
 KV_CONTROL(TPageControl, Console)
@@ -182,3 +183,6 @@ KV_HANDLER(RadioButtonSMTPAuthPlainClick, TObject* Sender)
 KV_HANDLER(RadioButtonSMTPAuthLoginClick, TObject* Sender)
 KV_HANDLER(LabelWebSiteClick, TObject* Sender)
 KV_HANDLER(LabelEmailClick, TObject* Sender)
+
+#undef KV_CONTROL
+#undef KV_HANDLER

@@ -860,15 +860,8 @@ constexpr char kDescription[] = R"DFM(object KVConsole: TKVConsole
 end
 )DFM";
 
-// The list's rows as names, for the check against the description.
-constexpr BoundName kBoundNames[] = {
-#define KV_CONTROL(Class, Name) {#Class, #Name},
-#define KV_HANDLER(Name, ...) {nullptr, #Name},
-#include "console/ui/velkcontrols.h"
-#undef KV_CONTROL
-#undef KV_HANDLER
-};
-static_assert(DescriptionAgrees<DescriptionMismatch(kDescription, kBoundNames)>::value);
+#define KV_FORM_LIST "console/ui/velkcontrols.h"
+#include "console/ui/describedcheck.h"
 
 } // namespace
 
@@ -878,7 +871,5 @@ void TKVConsole::LoadForm() {
 #define KV_CONTROL(Class, Name) VCL_FIELD(Name),
 #define KV_HANDLER(Name, ...) VCL_HANDLER(TKVConsole, Name),
 #include "console/ui/velkcontrols.h"
-#undef KV_CONTROL
-#undef KV_HANDLER
                     });
 }

@@ -29,8 +29,6 @@ class TKVConsole : public TForm {
 #define KV_CONTROL(Class, Name) Class* Name = nullptr;
 #define KV_HANDLER(Name, ...) void Name(__VA_ARGS__);
 #include "console/ui/velkcontrols.h"
-#undef KV_CONTROL
-#undef KV_HANDLER
 
     // Copies every settings control into the store, and back.
     void SaveToSettings(kvdatahandler& store);

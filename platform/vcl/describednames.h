@@ -96,9 +96,9 @@ template <std::size_t N> constexpr int RowOf(const Line& line, const BoundName (
 
 } // namespace describednames
 
-// 0 when description and list agree; else the description's line (counted
-// from 1) that does not, or minus the list's row (counted from 1) that the
-// description never uses.
+// 0 when description and list agree; else the description's line that does
+// not (the line of a raw literal's opening quote is line 1), or minus the
+// list's row (counted from 1) that the description never uses.
 template <std::size_t N>
 constexpr int DescriptionMismatch(std::string_view description, const BoundName (&bound)[N]) {
     using describednames::Line;
