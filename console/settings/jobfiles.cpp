@@ -1,12 +1,11 @@
 #include "console/settings/jobfiles.h"
 
+#include "console/settings/programfiles.h"
 #include "console/settings/scrambler.h"
 #include "console/settings/textfile.h"
 #include "platform/win/cmdline.h"
 
 #include <vector>
-
-const char* const HandledProductsFileName = "handledprods.txt";
 
 namespace {
 
@@ -132,7 +131,7 @@ bool WriteBatchFile(const char* name, const std::string& runnerLine) {
 } // namespace
 
 std::string BuildAgentCommandLine(const kvdatahandler& store, const AgentService& service) {
-    std::string line = "korvane";
+    std::string line = AgentProgramName;
     line += " -pids " + CommandLineArgument(HandledProductsFileName);
     line += LoginPiece(store);
     line += AddressPiece(service);

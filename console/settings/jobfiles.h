@@ -22,9 +22,6 @@ struct AgentService {
     int customisationNumber;
 };
 
-// The name of the handled-product file named to the agent.
-extern const char* const HandledProductsFileName;
-
 // "korvane" and every piece of the complete job, in order.
 std::string BuildAgentCommandLine(const kvdatahandler& store, const AgentService& service);
 

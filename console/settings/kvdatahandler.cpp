@@ -179,30 +179,19 @@ void kvdatahandler::GetDownloadDir(char* directory, int& driveLetter) const {
     driveLetter = params.downloaddrive;
 }
 
-void kvdatahandler::SetSchedule(unsigned char enabled,
-                                signed char type,
-                                int hour,
-                                int minute,
-                                int day,
-                                int month,
-                                int year,
-                                const int* dayFlags,
-                                signed char weekDay,
-                                int monthDay,
-                                const char* user,
-                                const char* password) {
-    params.schedenabled = enabled;
-    params.schedtype = type;
-    params.schedhour = hour;
-    params.schedminute = minute;
-    params.schedday = day;
-    params.schedmonth = month;
-    params.schedyear = year;
-    std::copy(dayFlags, dayFlags + 7, params.scheddays);
-    params.schedweekday = weekDay;
-    params.schedmonthday = monthDay;
-    SetText(params.runasuser, user);
-    SetText(params.runaspassword, password);
+void kvdatahandler::SetSchedule(const StoredSchedule& schedule) {
+    params.schedenabled = schedule.enabled;
+    params.schedtype = static_cast<signed char>(schedule.type);
+    params.schedhour = schedule.hour;
+    params.schedminute = schedule.minute;
+    params.schedday = schedule.day;
+    params.schedmonth = schedule.month;
+    params.schedyear = schedule.year;
+    std::copy(schedule.dayFlags, schedule.dayFlags + 7, params.scheddays);
+    params.schedweekday = static_cast<signed char>(schedule.weekDay);
+    params.schedmonthday = schedule.monthDay;
+    SetText(params.runasuser, schedule.user.c_str());
+    SetText(params.runaspassword, schedule.password.c_str());
 }
 
 StoredSchedule kvdatahandler::Schedule() const {
@@ -220,33 +209,6 @@ StoredSchedule kvdatahandler::Schedule() const {
     s.user = params.runasuser;
     s.password = params.runaspassword;
     return s;
-}
-
-void kvdatahandler::GetSchedule(unsigned char& enabled,
-                                int& type,
-                                int& hour,
-                                int& minute,
-                                int& day,
-                                int& month,
-                                int& year,
-                                int* dayFlags,
-                                int& weekDay,
-                                int& monthDay,
-                                char* user,
-                                char* password) const {
-    StoredSchedule s = Schedule();
-    enabled = s.enabled;
-    type = s.type;
-    hour = s.hour;
-    minute = s.minute;
-    day = s.day;
-    month = s.month;
-    year = s.year;
-    std::copy(s.dayFlags, s.dayFlags + 7, dayFlags);
-    weekDay = s.weekDay;
-    monthDay = s.monthDay;
-    GetText(user, s.user.c_str());
-    GetText(password, s.password.c_str());
 }
 
 void kvdatahandler::SetViewMode(int mode) {

@@ -57,32 +57,10 @@ class kvdatahandler {
     void GetMailAddresses(char* sender, int& count, char* const* destinations) const;
     void SetDownloadDir(const char* directory, int driveLetter);
     void GetDownloadDir(char* directory, int& driveLetter) const;
-    void SetSchedule(unsigned char enabled,
-                     signed char type,
-                     int hour,
-                     int minute,
-                     int day,
-                     int month,
-                     int year,
-                     const int* dayFlags,
-                     signed char weekDay,
-                     int monthDay,
-                     const char* user,
-                     const char* password);
+    // The type and weekly day are kept in one signed byte each, the texts cut
+    // at their field's capacity.
+    void SetSchedule(const StoredSchedule& schedule);
     StoredSchedule Schedule() const;
-    // Schedule's fields in the places given.
-    void GetSchedule(unsigned char& enabled,
-                     int& type,
-                     int& hour,
-                     int& minute,
-                     int& day,
-                     int& month,
-                     int& year,
-                     int* dayFlags,
-                     int& weekDay,
-                     int& monthDay,
-                     char* user,
-                     char* password) const;
     void SetViewMode(int mode);
     int GetViewMode() const;
     void SetOldPatches(int treatOld);

@@ -18,7 +18,6 @@ struct tm LocalToday() {
 // read of the settings file may have left half set.
 void kvdatahandler::DefaultSettings(
     char driveLetter, const char* directory, int day, int month, int year, int hour, int minute) {
-    static const int kNoDays[7] = {};
     static const int kNoIds[1] = {};
     SetUserId("");
     SetPassword("", 0);
@@ -35,6 +34,14 @@ void kvdatahandler::DefaultSettings(
     params.mailsender[0] = '\0';
     params.destcount = 0;
     SetDownloadDir(directory, driveLetter);
-    SetSchedule(0, 0, hour, minute, day, month, year, kNoDays, 0, 1, "localsys", "");
+    StoredSchedule schedule;
+    schedule.hour = hour;
+    schedule.minute = minute;
+    schedule.day = day;
+    schedule.month = month;
+    schedule.year = year;
+    schedule.monthDay = 1;
+    schedule.user = "localsys";
+    SetSchedule(schedule);
     SetViewMode(0);
 }

@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char* const TemporaryBatchName = "tmp.bat";
-
 bool RemoveLeftoverBatch(const char* name) {
     struct stat st {};
     // A run never writes through a link: one standing there is no run's.

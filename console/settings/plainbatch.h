@@ -4,9 +4,6 @@
 // run. A live run holds an exclusive flock on its file from creation to
 // removal; a file nobody holds is the leftover of a run that was killed.
 
-// The name of the batch file, in the program directory.
-extern const char* const TemporaryBatchName;
-
 // Removes a leftover at name: a regular file that no live run holds, or a
 // symbolic link. A file of another account that cannot be opened, and
 // anything else, stays. True when something was removed.

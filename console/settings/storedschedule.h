@@ -1,7 +1,7 @@
 #pragma once
-// The schedule as the settings store gives it back, in one record: the
-// numbers widened to int (type and weekly day sign-extended), the texts
-// copied out of the store.
+// The schedule as the settings store takes it and gives it back, in one
+// record: the numbers widened to int (type and weekly day sign-extended from
+// the byte the store keeps), the texts copied out of the store.
 
 #include <string>
 

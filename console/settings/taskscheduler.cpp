@@ -1,6 +1,7 @@
 #include "console/settings/taskscheduler.h"
 
 #include "platform/scheduler/com.h"
+#include "platform/scheduler/comptr.h"
 #include "platform/scheduler/service.h"
 #include "platform/win/lasterror.h"
 #include "platform/win/machine.h"
@@ -81,18 +82,18 @@ int StartScheduleService() {
     return result;
 }
 
-// Steps 1 and 2: a new work item, asked for its task interface.
+// A new work item, asked for its task interface.
 HRESULT NewTask(LPCWSTR name, ITask** task) {
-    IUnknown* unknown = nullptr;
-    HRESULT hr = TaskScheduler->NewWorkItem(name, CLSID_CTask, IID_ITask, &unknown);
+    ComPtr<IUnknown> unknown;
+    HRESULT hr =
+        TaskScheduler->NewWorkItem(name, CLSID_CTask, IID_ITask, unknown.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
-    hr = unknown->QueryInterface(IID_ITask, reinterpret_cast<void**>(task));
-    unknown->Release();
-    return hr;
+    return unknown->QueryInterface(IID_ITask, reinterpret_cast<void**>(task));
 }
 
-// Steps 3 to 7, all on the task alone.
+// The account, the command, its working directory and parameters and the
+// comment: everything that is set on the task alone.
 HRESULT DescribeTask(ITask* task,
                      LPCWSTR command,
                      LPCWSTR workdir,
@@ -115,27 +116,6 @@ HRESULT DescribeTask(ITask* task,
         hr = task->SetParameters(u"");
     if (SUCCEEDED(hr))
         hr = task->SetComment(WorkItemComment);
-    return hr;
-}
-
-// Steps 9 to 12, with the trigger obtained; releases what it obtained.
-HRESULT TriggerAndSave(ITask* task, ITaskTrigger* trigger, const TASK_TRIGGER& record) {
-    HRESULT hr = trigger->SetTrigger(&record);
-    IPersistFile* persist = nullptr;
-    if (SUCCEEDED(hr))
-        hr = task->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&persist));
-    if (SUCCEEDED(hr))
-        hr = persist->Save(nullptr, FALSE);
-    // A failure releases the trigger first; success the task first.
-    if (FAILED(hr)) {
-        trigger->Release();
-        task->Release();
-    } else {
-        task->Release();
-        trigger->Release();
-    }
-    if (persist != nullptr)
-        persist->Release();
     return hr;
 }
 
@@ -194,18 +174,23 @@ HRESULT CreateWorkItem(LPCWSTR name,
     // some other program, so a longer command is refused outright.
     if (WideLength(command) > MaxWorkItemCommand)
         return E_INVALIDARG;
-    ITask* task = nullptr;
-    HRESULT hr = NewTask(name, &task);
-    if (FAILED(hr))
-        return hr;
-    hr = DescribeTask(task, command, workdir, setAccount, user, password);
-    ITaskTrigger* newTrigger = nullptr;
+    // Released in the reverse order of these declarations: the trigger, the
+    // task, then the interface that saved it.
+    ComPtr<IPersistFile> persist;
+    ComPtr<ITask> task;
+    ComPtr<ITaskTrigger> newTrigger;
+    HRESULT hr = NewTask(name, task.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(hr))
+        hr = DescribeTask(task.Get(), command, workdir, setAccount, user, password);
     WORD index = 0;
     if (SUCCEEDED(hr))
-        hr = task->CreateTrigger(&index, &newTrigger);
-    if (FAILED(hr)) {
-        task->Release();
-        return hr;
-    }
-    return TriggerAndSave(task, newTrigger, trigger);
+        hr = task->CreateTrigger(&index, newTrigger.ReleaseAndGetAddressOf());
+    if (SUCCEEDED(hr))
+        hr = newTrigger->SetTrigger(&trigger);
+    if (SUCCEEDED(hr))
+        hr = task->QueryInterface(IID_IPersistFile,
+                                  reinterpret_cast<void**>(persist.ReleaseAndGetAddressOf()));
+    if (SUCCEEDED(hr))
+        hr = persist->Save(nullptr, FALSE);
+    return hr;
 }

@@ -1,6 +1,7 @@
 #include "console/ui/agentservice.h"
 
 #include "console/settings/consoleglobals.h"
+#include "console/settings/programfiles.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
 
@@ -9,6 +10,10 @@ AgentService CurrentAgentService() {
 }
 
 int WriteConsoleJobFiles() {
-    return WriteJobFiles(
-        "agent.bat", "scriptdata", "tiskel", DataHandler, InstallationKey, CurrentAgentService());
+    return WriteJobFiles(JobBatchName,
+                         ScriptDataName,
+                         RunnerProgramName,
+                         DataHandler,
+                         InstallationKey,
+                         CurrentAgentService());
 }

@@ -11,14 +11,11 @@ TDlgInfo* DlgInfo = nullptr;
 
 TDlgInfo::TDlgInfo(TComponent* Owner) : TForm(Owner) {
     LoadDescription(DlgInfoForm,
-                    {VCL_FIELD(Bevel1),
-                     VCL_FIELD(LabelMsgType),
-                     VCL_FIELD(MemoMsg),
-                     VCL_FIELD(ButtOk),
-                     VCL_FIELD(ButtYes),
-                     VCL_FIELD(ButtNo),
-                     VCL_HANDLER(TDlgInfo, FormShow),
-                     VCL_HANDLER(TDlgInfo, FormActivate)});
+                    {
+#define KV_CONTROL(Class, Name) VCL_FIELD(Name),
+#define KV_HANDLER(Name, ...) VCL_HANDLER(TDlgInfo, Name),
+#include "console/ui/dlginfocontrols.h"
+                    });
     // The caption stays "Information" whatever the kind.
     SetCaption(UiTexts.InformationText);
     ButtOk->SetCaption(UiTexts.OkButton);

@@ -18,20 +18,15 @@ class TDlgInfo : public TForm {
   public:
     explicit TDlgInfo(TComponent* Owner);
 
-    TBevel* Bevel1 = nullptr;
-    TLabel* LabelMsgType = nullptr;
-    TMemo* MemoMsg = nullptr;
-    TButton* ButtOk = nullptr;
-    TButton* ButtYes = nullptr;
-    TButton* ButtNo = nullptr;
+#define KV_CONTROL(Class, Name) Class* Name = nullptr;
+#define KV_HANDLER(Name, ...) void Name(__VA_ARGS__);
+#include "console/ui/dlginfocontrols.h"
 
     // The kind of the next showing; kept from the last caller's setting.
     int MsgType = MsgInformation;
 
     // 1: "Yes" and "No"; anything else: "Ok" alone.
     void SetButtonMode(int mode);
-    void FormShow(TObject* Sender);
-    void FormActivate(TObject* Sender);
 
   private:
     // The layout as designed, from which each showing grows.

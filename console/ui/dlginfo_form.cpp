@@ -1,6 +1,10 @@
 // Window description of the message dialog.
-extern const char* const DlgInfoForm;
-const char* const DlgInfoForm = R"(
+
+#include "platform/vcl/describednames.h"
+
+namespace {
+
+constexpr char kDescription[] = R"(
 object DlgInfo: TDlgInfo
   BorderStyle = bsDialog
   Caption = 'Information'
@@ -64,3 +68,11 @@ object DlgInfo: TDlgInfo
   end
 end
 )";
+
+#define KV_FORM_LIST "console/ui/dlginfocontrols.h"
+#include "console/ui/describedcheck.h"
+
+} // namespace
+
+extern const char* const DlgInfoForm;
+const char* const DlgInfoForm = kDescription;

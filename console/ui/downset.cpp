@@ -6,6 +6,7 @@
 #include "console/ui/startup.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
+#include "platform/vcl/describednames.h"
 #include "platform/win/drives.h"
 
 TFormDownloadSettings* FormDownloadSettings = nullptr;
@@ -14,7 +15,7 @@ namespace {
 
 const char* const kDriveNotReady = "Drive not ready.";
 
-const char* const kDescription = R"DFM(
+constexpr char kDescription[] = R"DFM(
 object FormDownloadSettings: TFormDownloadSettings
   BorderStyle = bsDialog
   Caption = 'Download Settings'
@@ -81,21 +82,18 @@ object FormDownloadSettings: TFormDownloadSettings
 end
 )DFM";
 
+#define KV_FORM_LIST "console/ui/downsetcontrols.h"
+#include "console/ui/describedcheck.h"
+
 } // namespace
 
 TFormDownloadSettings::TFormDownloadSettings(TComponent* Owner) : TForm(Owner) {
     LoadDescription(kDescription,
-                    {VCL_FIELD(LabelHomeDir),
-                     VCL_FIELD(ButtOK),
-                     VCL_FIELD(ButtApply),
-                     VCL_FIELD(ButtCanc),
-                     VCL_FIELD(ButtHelp),
-                     VCL_FIELD(DirectoryListBox11),
-                     VCL_FIELD(DriveComboBox11),
-                     VCL_HANDLER(TFormDownloadSettings, FormActivate),
-                     VCL_HANDLER(TFormDownloadSettings, FormClose),
-                     VCL_HANDLER(TFormDownloadSettings, ButtHelpClick),
-                     VCL_HANDLER(TFormDownloadSettings, DriveComboBox11Change)});
+                    {
+#define KV_CONTROL(Class, Name) VCL_FIELD(Name),
+#define KV_HANDLER(Name, ...) VCL_HANDLER(TFormDownloadSettings, Name),
+#include "console/ui/downsetcontrols.h"
+                    });
     SetUiTexts();
 }
 

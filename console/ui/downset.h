@@ -14,18 +14,9 @@ class TFormDownloadSettings : public TForm {
     explicit TFormDownloadSettings(TComponent* Owner);
     ~TFormDownloadSettings() override;
 
-    TLabel* LabelHomeDir = nullptr;
-    TBitBtn* ButtOK = nullptr;
-    TBitBtn* ButtApply = nullptr;
-    TBitBtn* ButtCanc = nullptr;
-    TBitBtn* ButtHelp = nullptr;
-    TDirectoryListBox* DirectoryListBox11 = nullptr;
-    TDriveComboBox* DriveComboBox11 = nullptr;
-
-    void FormActivate(TObject* Sender);
-    void DriveComboBox11Change(TObject* Sender);
-    void FormClose(TObject* Sender, TCloseAction& Action);
-    void ButtHelpClick(TObject* Sender);
+#define KV_CONTROL(Class, Name) Class* Name = nullptr;
+#define KV_HANDLER(Name, ...) void Name(__VA_ARGS__);
+#include "console/ui/downsetcontrols.h"
 
     void SetUiTexts();
 

@@ -1,5 +1,6 @@
 #include "console/ui/jobshare.h"
 
+#include "console/settings/programfiles.h"
 #include "platform/scheduler/account.h"
 #include "platform/scheduler/accountreach.h"
 #include "platform/scheduler/workitemfile.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-const char* const kJobFiles[] = {"agent.bat", "scriptdata", "handledprods.txt"};
+const char* const kJobFiles[] = {JobBatchName, ScriptDataName, HandledProductsFileName};
 
 } // namespace
 

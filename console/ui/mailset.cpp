@@ -6,12 +6,13 @@
 #include "console/ui/startup.h"
 #include "console/ui/uitexts.h"
 #include "console/ui/velkglobals.h"
+#include "platform/vcl/describednames.h"
 
 TFormEmailSet* FormEmailSet = nullptr;
 
 namespace {
 
-const char* const kDescription = R"DFM(
+constexpr char kDescription[] = R"DFM(
 object FormEmailSet: TFormEmailSet
   BorderStyle = bsDialog
   Caption = 'Email Settings'
@@ -109,29 +110,18 @@ object FormEmailSet: TFormEmailSet
 end
 )DFM";
 
+#define KV_FORM_LIST "console/ui/mailsetcontrols.h"
+#include "console/ui/describedcheck.h"
+
 } // namespace
 
 TFormEmailSet::TFormEmailSet(TComponent* Owner) : TForm(Owner) {
     LoadDescription(kDescription,
-                    {VCL_FIELD(EditFrom),
-                     VCL_FIELD(EditTo),
-                     VCL_FIELD(ListBoxDest),
-                     VCL_FIELD(BitBtnAddDest),
-                     VCL_FIELD(LabelFrom),
-                     VCL_FIELD(LabelTo),
-                     VCL_FIELD(ButtHelp),
-                     VCL_FIELD(ButtCanc),
-                     VCL_FIELD(ButtOK),
-                     VCL_FIELD(BitBtnTestMail),
-                     VCL_FIELD(BitBtnRemoveDest),
-                     VCL_HANDLER(TFormEmailSet, FormShow),
-                     VCL_HANDLER(TFormEmailSet, FormClose),
-                     VCL_HANDLER(TFormEmailSet, ListBoxDestKeyDown),
-                     VCL_HANDLER(TFormEmailSet, BitBtnAddDestClick),
-                     VCL_HANDLER(TFormEmailSet, ButtHelpClick),
-                     VCL_HANDLER(TFormEmailSet, ButtOKClick),
-                     VCL_HANDLER(TFormEmailSet, BitBtnTestMailClick),
-                     VCL_HANDLER(TFormEmailSet, BitBtnRemoveDestClick)});
+                    {
+#define KV_CONTROL(Class, Name) VCL_FIELD(Name),
+#define KV_HANDLER(Name, ...) VCL_HANDLER(TFormEmailSet, Name),
+#include "console/ui/mailsetcontrols.h"
+                    });
     SetUiTexts();
 }
 

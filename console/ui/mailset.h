@@ -16,26 +16,9 @@ class TFormEmailSet : public TForm {
     explicit TFormEmailSet(TComponent* Owner);
     ~TFormEmailSet() override;
 
-    TEdit* EditFrom = nullptr;
-    TEdit* EditTo = nullptr;
-    TListBox* ListBoxDest = nullptr;
-    TBitBtn* BitBtnAddDest = nullptr;
-    TLabel* LabelFrom = nullptr;
-    TLabel* LabelTo = nullptr;
-    TBitBtn* ButtHelp = nullptr;
-    TBitBtn* ButtCanc = nullptr;
-    TBitBtn* ButtOK = nullptr;
-    TBitBtn* BitBtnTestMail = nullptr;
-    TBitBtn* BitBtnRemoveDest = nullptr;
-
-    void FormShow(TObject* Sender);
-    void BitBtnAddDestClick(TObject* Sender);
-    void ListBoxDestKeyDown(TObject* Sender, Word& Key, TShiftState Shift);
-    void BitBtnRemoveDestClick(TObject* Sender);
-    void ButtOKClick(TObject* Sender);
-    void FormClose(TObject* Sender, TCloseAction& Action);
-    void ButtHelpClick(TObject* Sender);
-    void BitBtnTestMailClick(TObject* Sender);
+#define KV_CONTROL(Class, Name) Class* Name = nullptr;
+#define KV_HANDLER(Name, ...) void Name(__VA_ARGS__);
+#include "console/ui/mailsetcontrols.h"
 
     void SetUiTexts();
     void SetSmtpServer(const String& server);

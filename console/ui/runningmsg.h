@@ -12,8 +12,9 @@ class TRunningMsg : public TForm {
   public:
     explicit TRunningMsg(TComponent* Owner);
 
-    TAnimate* Animate1 = nullptr;
-    TLabel* LabelKVRunning = nullptr;
+#define KV_CONTROL(Class, Name) Class* Name = nullptr;
+#define KV_HANDLER(Name, ...) void Name(__VA_ARGS__);
+#include "console/ui/runningmsgcontrols.h"
 };
 
 extern TRunningMsg* RunningMsg;

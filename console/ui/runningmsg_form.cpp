@@ -1,6 +1,10 @@
 // Window description of the wait window.
-extern const char* const RunningMsgForm;
-const char* const RunningMsgForm = R"(
+
+#include "platform/vcl/describednames.h"
+
+namespace {
+
+constexpr char kDescription[] = R"(
 object RunningMsg: TRunningMsg
   BorderStyle = bsDialog
   BorderIcons = []
@@ -25,3 +29,11 @@ object RunningMsg: TRunningMsg
   end
 end
 )";
+
+#define KV_FORM_LIST "console/ui/runningmsgcontrols.h"
+#include "console/ui/describedcheck.h"
+
+} // namespace
+
+extern const char* const RunningMsgForm;
+const char* const RunningMsgForm = kDescription;

@@ -1,5 +1,6 @@
 #include "console/ui/schedulecheck.h"
 
+#include "console/settings/programfiles.h"
 #include "console/ui/jobshare.h"
 #include "console/ui/uitexts.h"
 #include "platform/scheduler/account.h"
@@ -34,18 +35,19 @@ bool Exists(const std::string& path) {
 
 std::vector<Need> JobNeeds(const std::string& dir, bool logonTrigger) {
     std::vector<Need> needs = {{{dir, X_OK | W_OK}, "write in"},
-                               {{dir + "/agent.bat", R_OK}, "read"},
-                               {{dir + "/scriptdata", R_OK}, "read"},
+                               {{dir + "/" + JobBatchName, R_OK}, "read"},
+                               {{dir + "/" + ScriptDataName, R_OK}, "read"},
                                {{CurrentSchedulerConfig().runnerProgram, X_OK}, "run"}};
     std::optional<std::string> comspec = FindEnvironmentVariable("COMSPEC");
     if (comspec && !comspec->empty() && comspec->front() == '/')
         needs.push_back({{*comspec, X_OK}, "run"});
-    for (const char* program : {"tiskel", "korvane"})
+    for (const char* program : {RunnerProgramName, AgentProgramName})
         if (Exists(dir + "/" + program))
             needs.push_back({{dir + "/" + program, X_OK}, "run"});
-    if (Exists(dir + "/handledprods.txt"))
-        needs.push_back({{dir + "/handledprods.txt", R_OK}, "read"});
-    for (const char* output : {"kv.log", "lastop.log", "report.html", "patchlist.xml", "prods.txt"})
+    if (Exists(dir + "/" + HandledProductsFileName))
+        needs.push_back({{dir + "/" + HandledProductsFileName, R_OK}, "read"});
+    for (const char* output :
+         {AgentLogName, ProgressLogName, ReportFileName, PatchListFileName, AgentProductsFileName})
         if (Exists(dir + "/" + output))
             needs.push_back({{dir + "/" + output, W_OK}, "write"});
     // The runner keeps the logon it acted on in its work item.

@@ -12,18 +12,9 @@ class TSplashScreen : public TForm {
   public:
     explicit TSplashScreen(TComponent* Owner);
 
-    TTimer* Timer1 = nullptr;
-    TPanel* Panel1 = nullptr;
-    TImage* Image1 = nullptr;
-    TLabel* Label4 = nullptr;
-    TLabel* LabelCopyright = nullptr;
-    TLabel* Label6 = nullptr;
-    TLabel* LabelWebSite = nullptr;
-    TLabel* Label7 = nullptr;
-    TLabel* LabelEmail = nullptr;
-
-    void Timer1Timer(TObject* Sender);
-    void FormClose(TObject* Sender, TCloseAction& Action);
+#define KV_CONTROL(Class, Name) Class* Name = nullptr;
+#define KV_HANDLER(Name, ...) void Name(__VA_ARGS__);
+#include "console/ui/splashscreencontrols.h"
 };
 
 extern TSplashScreen* SplashScreen;

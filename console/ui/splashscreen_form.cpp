@@ -1,6 +1,10 @@
 // Window description of the splash screen.
-extern const char* const SplashScreenForm;
-const char* const SplashScreenForm = R"(
+
+#include "platform/vcl/describednames.h"
+
+namespace {
+
+constexpr char kDescription[] = R"(
 object SplashScreen: TSplashScreen
   BorderStyle = bsNone
   FormStyle = fsStayOnTop
@@ -63,3 +67,11 @@ object SplashScreen: TSplashScreen
   end
 end
 )";
+
+#define KV_FORM_LIST "console/ui/splashscreencontrols.h"
+#include "console/ui/describedcheck.h"
+
+} // namespace
+
+extern const char* const SplashScreenForm;
+const char* const SplashScreenForm = kDescription;

@@ -1,5 +1,6 @@
 #include "console/ui/uitexts.h"
 
+#include "console/settings/programfiles.h"
 #include "console/ui/uidefaults.h"
 
 namespace {
@@ -40,10 +41,10 @@ void SetAddresses(TUiTexts& t) {
     t.SupportMailAddress = UiDefaults::SupportMailAddress;
     t.ServiceQueryUrl = UiDefaults::ServiceQueryUrl;
     t.TestQueryUrl = UiDefaults::TestQueryUrl;
-    t.PatchListFile = "patchlist.xml";
+    t.PatchListFile = PatchListFileName;
     t.PatchListBaseFile = "patchlist.base";
-    t.KnownProductsFile = "knowprods.txt";
-    t.HandledProductsFile = "handledprods.txt";
+    t.KnownProductsFile = KnownProductsFileName;
+    t.HandledProductsFile = HandledProductsFileName;
     t.CustomisationNumber = 1;
     t.LogoFile = "logo.jpg";
     t.CustomFile = "custom.dat";

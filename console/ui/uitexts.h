@@ -4,6 +4,8 @@
 // it is constructed. A few entries change while the main window is built (the
 // branding file, local mode); windows created later show the new values.
 
+#include "console/ui/consolepages.h"
+
 #include <string>
 
 struct TUiTexts {
@@ -14,7 +16,7 @@ struct TUiTexts {
     // Operating systems and platforms: image indexes 9 to 15.
     std::string OsName[7];
     // Help pages, one per main-window page by page index.
-    std::string HelpPage[7];
+    std::string HelpPage[PageCount];
 
     // Addresses, file names and the customisation number.
     std::string HomePageAddress;

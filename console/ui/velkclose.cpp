@@ -1,6 +1,7 @@
 // Apply, OK, Cancel and the closing question.
 
 #include "console/settings/consoleglobals.h"
+#include "console/settings/programfiles.h"
 #include "console/ui/agentservice.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/messages.h"
@@ -12,7 +13,7 @@ namespace {
 
 // Every file the console keeps; failures are not reported here.
 void WriteConsoleFiles() {
-    DataHandler.WriteSettingsFile(InstallationKey, "kv.txt");
+    DataHandler.WriteSettingsFile(InstallationKey, SettingsFileName);
     DataHandler.WriteKnownProducts(UiTexts.KnownProductsFile.c_str());
     DataHandler.WriteHandledProducts(UiTexts.HandledProductsFile.c_str());
     WriteConsoleJobFiles();

@@ -2,7 +2,9 @@
 
 #include "console/settings/consoleglobals.h"
 #include "console/settings/plainbatch.h"
+#include "console/settings/programfiles.h"
 #include "console/settings/taskscheduler.h"
+#include "console/ui/consolepages.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/messages.h"
 #include "console/ui/startup.h"
@@ -17,8 +19,6 @@
 TKVConsole* KVConsole = nullptr;
 
 namespace {
-
-const char* const kSettingsFile = "kv.txt";
 
 struct LoadReport {
     int32_t bit;
@@ -51,26 +51,27 @@ TKVConsole::TKVConsole(TComponent* Owner) : TForm(Owner) {
     ComputeInstallationKey(InstallationKey);
     LoadFlags = 0;
 
-    if (DataHandler.ReadSettingsFile(InstallationKey, kSettingsFile) != 0) {
+    if (DataHandler.ReadSettingsFile(InstallationKey, SettingsFileName) != 0) {
         Word year, month, day, hour, minute, second, msec;
         DecodeDate(startTime, year, month, day);
         DecodeTime(startTime, hour, minute, second, msec);
         DataHandler.DefaultSettings(
             static_cast<char>('a' + StartDrive), StartDir, day, month, year, hour, minute);
-        DataHandler.WriteSettingsFile(InstallationKey, kSettingsFile);
+        DataHandler.WriteSettingsFile(InstallationKey, SettingsFileName);
         LoadFlags |= LoadSettingsFailed;
     }
     AppliedSchedule = DataHandler.Schedule();
     LoadSettingsAndLists();
     LoadFromSettings(DataHandler);
-    Console->SetActivePageIndex(0);
+    Console->SetActivePageIndex(PageSettings);
     ConsoleReady = 1;
     CloseConfirmed = 0;
 }
 
 TKVConsole::~TKVConsole() = default;
 
-// Steps 3 to 7 of the start: what the About page says about the machine.
+// What the About page says about the machine: the system and its version,
+// the machine and user names, the processor count.
 void TKVConsole::FillSystemInformation() {
     GetOsInfo(CurrentOs);
     LabelOSInfo->SetCaption(
@@ -98,7 +99,8 @@ void TKVConsole::ReadStartDirectory() {
         ComSpecPath[0] = '\0';
 }
 
-// Steps 18 and 19: the product lists, then the scheduler probe.
+// After the settings: the known and handled product lists, each emptied when
+// it cannot be read, then whether the scheduler runs or can be started.
 void TKVConsole::LoadSettingsAndLists() {
     if (DataHandler.ReadKnownProducts(UiTexts.KnownProductsFile.c_str()) != 0) {
         DataHandler.ClearKnownProducts();

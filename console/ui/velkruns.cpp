@@ -6,7 +6,9 @@
 #include "console/settings/logreaders.h"
 #include "console/settings/messagecatalogue.h"
 #include "console/settings/productlists.h"
+#include "console/settings/programfiles.h"
 #include "console/ui/agentservice.h"
+#include "console/ui/consolepages.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/jobshare.h"
 #include "console/ui/messages.h"
@@ -40,7 +42,7 @@ void TKVConsole::BitBtnRunNowClick(TObject*) {
     // The job files are written anew: the scheduled job must still read them.
     ShareJobFilesAsScheduled(StartDir, ScheduledItemFile());
     char arguments[1024];
-    std::snprintf(arguments, sizeof arguments, "/c %s", "agent.bat");
+    std::snprintf(arguments, sizeof arguments, "/c %s", JobBatchName);
     RunningPanelStart();
     if (StartProcess(ComSpecPath, arguments, SW_MINIMIZE, AgentProcess) != 0) {
         RunningPanelStop();
@@ -52,7 +54,7 @@ void TKVConsole::BitBtnRunNowClick(TObject*) {
     CppWebBrowser2->Refresh();
     CppWebBrowser1->Refresh();
     if (RunExitCode() == 0)
-        Console->SetActivePageIndex(4);
+        Console->SetActivePageIndex(PageReport);
     else
         ShowRunFailure(UiTexts.AgentRunError);
 }
@@ -77,7 +79,7 @@ void TKVConsole::BitBtnUpdateListClick(TObject*) {
     char backup[1024];
     std::snprintf(backup, sizeof backup, "%s.bak", known);
     CopyFileA(known, backup, FALSE);
-    CopyProductList("prods.txt", known);
+    CopyProductList(AgentProductsFileName, known);
     int before = DataHandler.KnownProductCount();
     DataHandler.ReadKnownProducts(known);
     LoadFromSettings(DataHandler);

@@ -1,7 +1,9 @@
 // The Scheduling page and the work item "KorvaneUpdateTask" made from it.
 
 #include "console/settings/consoleglobals.h"
+#include "console/settings/programfiles.h"
 #include "console/settings/taskscheduler.h"
+#include "console/ui/consolepages.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/jobshare.h"
 #include "console/ui/messages.h"
@@ -12,6 +14,7 @@
 #include "console/ui/velkmain.h"
 #include "platform/scheduler/account.h"
 #include "platform/scheduler/com.h"
+#include "platform/scheduler/comptr.h"
 #include "platform/scheduler/failure.h"
 #include "platform/scheduler/schedconfig.h"
 #include "platform/scheduler/widetext.h"
@@ -23,7 +26,6 @@ namespace {
 
 const char16_t* const kWorkItemName = u"KorvaneUpdateTask";
 const char16_t* const kWorkItemFile = u"KorvaneUpdateTask.job";
-const char* const kAgentBatch = "agent.bat";
 
 void EnableChildren(TWinControl* parent, bool enabled) {
     for (int i = 0; i < parent->ControlCount(); ++i)
@@ -32,8 +34,8 @@ void EnableChildren(TWinControl* parent, bool enabled) {
 
 // Whether the scheduler lists the work item, its name compared exactly.
 bool WorkItemListed() {
-    IEnumWorkItems* enumerator = nullptr;
-    if (TaskScheduler->Enum(&enumerator) < 0 || !enumerator)
+    ComPtr<IEnumWorkItems> enumerator;
+    if (TaskScheduler->Enum(enumerator.ReleaseAndGetAddressOf()) < 0 || !enumerator)
         return false;
     bool found = false;
     for (;;) {
@@ -48,7 +50,6 @@ bool WorkItemListed() {
         if (found || hr != S_OK)
             break;
     }
-    enumerator->Release();
     return found;
 }
 
@@ -150,7 +151,7 @@ int TKVConsole::ApplyToScheduler() {
     unsigned char setAccount = CurrentOs.platformid == 2 ? 1 : 0;
     int type = RadioGroupSchedType->ItemIndex();
     TASK_TRIGGER trigger = BuildScheduleTrigger(type, schedule);
-    const std::string command = std::string(StartDir) + "/" + kAgentBatch;
+    const std::string command = std::string(StartDir) + "/" + JobBatchName;
     bool localSystem = schedule.user == "localsys";
     HRESULT result = S_OK;
     if (schedule.enabled != 0) {
@@ -241,25 +242,6 @@ bool TKVConsole::PutBack(const WorkItemRecord& old, unsigned char setAccount) {
                           nullptr) == 0;
 }
 
-namespace {
-
-void SetStoredSchedule(kvdatahandler& store, const StoredSchedule& s) {
-    store.SetSchedule(s.enabled,
-                      static_cast<signed char>(s.type),
-                      s.hour,
-                      s.minute,
-                      s.day,
-                      s.month,
-                      s.year,
-                      s.dayFlags,
-                      static_cast<signed char>(s.weekDay),
-                      s.monthDay,
-                      s.user.c_str(),
-                      s.password.c_str());
-}
-
-} // namespace
-
 // After a failure "kv.txt" says what is scheduled: the schedule of the last
 // Apply that worked, enabled exactly while its work item stands. The store
 // keeps what the page holds, for the next Apply.
@@ -267,9 +249,9 @@ void TKVConsole::KeepScheduleAsScheduled() {
     const StoredSchedule typed = DataHandler.Schedule();
     StoredSchedule scheduled = AppliedSchedule;
     scheduled.enabled = access(ScheduledItemFile().c_str(), F_OK) == 0 ? 1 : 0;
-    SetStoredSchedule(DataHandler, scheduled);
-    DataHandler.WriteSettingsFile(InstallationKey, "kv.txt");
-    SetStoredSchedule(DataHandler, typed);
+    DataHandler.SetSchedule(scheduled);
+    DataHandler.WriteSettingsFile(InstallationKey, SettingsFileName);
+    DataHandler.SetSchedule(typed);
 }
 
 ScheduleProblem TKVConsole::CheckSchedule(int type,
@@ -297,7 +279,7 @@ void TKVConsole::ReportScheduleProblem(const ScheduleProblem& problem, bool loca
         return;
     }
     ShowMessageDialog(MsgError, UiTexts.AccountScheduleTitle, problem.detail);
-    Console->SetActivePageIndex(3);
+    Console->SetActivePageIndex(PageScheduling);
     TWinControl* field = nullptr;
     if (problem.field == ScheduleField::MonthDay)
         field = EditDOM;
@@ -317,7 +299,7 @@ void TKVConsole::ReportSaveFailure(const std::string& detail, const std::string&
     const bool sentence = !cause.empty() && cause.back() == '.';
     ShowMessageDialog(
         MsgError, UiTexts.AccountScheduleTitle, Filled(detail, {sentence ? cause : cause + "."}));
-    Console->SetActivePageIndex(3);
+    Console->SetActivePageIndex(PageScheduling);
 }
 
 void TKVConsole::ReportSchedulerFailure(unsigned char enabled) {
@@ -334,7 +316,7 @@ void TKVConsole::ReportCreationFailure(bool localSystem) {
     } else {
         ShowMessageDialog(MsgError, UiTexts.AccountScheduleTitle, UiTexts.AccountScheduleDetail);
     }
-    Console->SetActivePageIndex(3);
+    Console->SetActivePageIndex(PageScheduling);
     RadioButtonOther->SetChecked(true);
     if (EditUser->CanFocus())
         EditUser->SetFocus();

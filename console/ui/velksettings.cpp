@@ -155,27 +155,25 @@ void TKVConsole::SaveAccountAndSchedule(kvdatahandler& store) {
     }
     if (timePicker)
         DecodeTime(timePicker->DateTime(), hour, minute, second, msec);
+    StoredSchedule schedule;
+    schedule.enabled = CheckBoxEnableSched->Checked() ? 1 : 0;
+    schedule.type = type;
+    schedule.hour = hour;
+    schedule.minute = minute;
+    schedule.day = day;
+    schedule.month = month;
+    schedule.year = year;
     // The day boxes are stored for every type as they stand; only "Daily" uses
     // them.
     std::array<TCheckBox*, 7> dayBoxes = DayBoxes();
-    int dayFlags[7];
     for (int i = 0; i < 7; ++i)
-        dayFlags[i] = dayBoxes[i]->Checked() ? 1 : 0;
+        schedule.dayFlags[i] = dayBoxes[i]->Checked() ? 1 : 0;
+    schedule.weekDay = weekDay;
+    schedule.monthDay = monthDay;
     bool localSystem = RadioButtonLocalSys->Checked();
-    String user = localSystem ? String("localsys") : EditUser->Text();
-    String password = localSystem ? String() : EditPassword->Text();
-    store.SetSchedule(CheckBoxEnableSched->Checked() ? 1 : 0,
-                      static_cast<signed char>(type),
-                      hour,
-                      minute,
-                      day,
-                      month,
-                      year,
-                      dayFlags,
-                      static_cast<signed char>(weekDay),
-                      monthDay,
-                      user.c_str(),
-                      password.c_str());
+    schedule.user = localSystem ? String("localsys") : EditUser->Text();
+    schedule.password = localSystem ? String() : EditPassword->Text();
+    store.SetSchedule(schedule);
 }
 
 // The Daily box's day check boxes, Monday first.

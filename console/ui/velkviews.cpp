@@ -1,5 +1,7 @@
 // The report and local patch list pages, and Help.
 
+#include "console/settings/programfiles.h"
+#include "console/ui/consolepages.h"
 #include "console/ui/dlginfo.h"
 #include "console/ui/messages.h"
 #include "console/ui/startup.h"
@@ -21,7 +23,7 @@ bool FileExists(const char* path) {
 
 // The report is loaded afresh each time its page is shown.
 void TKVConsole::HTMLReportShow(TObject*) {
-    std::string path = std::string(StartDir) + "/report.html";
+    std::string path = std::string(StartDir) + "/" + ReportFileName;
     if (FileExists(path.c_str()))
         CppWebBrowser1->Navigate(path);
 }
@@ -58,7 +60,7 @@ void TKVConsole::ButtClearDBClick(TObject*) {
 
 void TKVConsole::ButtHelpClick(TObject*) {
     int page = Console->ActivePageIndex();
-    if (page < 0 || page > 6)
+    if (page < 0 || page >= PageCount)
         return;
     OpenHelpPage(UiTexts.HelpPage[page]);
 }

@@ -3,6 +3,7 @@
 #include "productfixtures.h"
 #include "tempdir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -75,30 +76,42 @@ TEST(Accessors, FlagsAreNormalisedWhereTheStoreSaysSo) {
     EXPECT_EQ(2003, y1);
     EXPECT_EQ(5, m2);
 
+    StoredSchedule given;
+    given.enabled = 1;
+    given.type = 5;
+    given.hour = 23;
+    given.minute = 59;
+    given.day = 31;
+    given.month = 12;
+    given.year = 2030;
     const int days[7] = {1, 0, 1, 0, 1, 0, 1};
-    store->SetSchedule(1, 5, 23, 59, 31, 12, 2030, days, 6, 15, "admin", "pw");
-    unsigned char enabled = 0;
-    int type, hour, minute, day, month, year, weekDay, monthDay, gotDays[7];
-    char user[kSettingsTextSize], password[kSettingsTextSize];
-    store->GetSchedule(
-        enabled, type, hour, minute, day, month, year, gotDays, weekDay, monthDay, user, password);
-    EXPECT_EQ(5, type);
-    EXPECT_EQ(6, weekDay);
-    EXPECT_EQ(store->Schedule().user, std::string(user));
-    EXPECT_EQ(store->Schedule().password, "pw");
-    store->SetSchedule(1, -1, 0, 0, 1, 1, 2000, days, -2, 1, "", "");
-    store->GetSchedule(
-        enabled, type, hour, minute, day, month, year, gotDays, weekDay, monthDay, user, password);
-    EXPECT_EQ(-1, type);
-    EXPECT_EQ(-2, weekDay);
-    // The record holds the same values as the places.
+    std::copy(days, days + 7, given.dayFlags);
+    given.weekDay = 6;
+    given.monthDay = 15;
+    given.user = "admin";
+    given.password = "pw";
+    store->SetSchedule(given);
     StoredSchedule record = store->Schedule();
+    EXPECT_EQ(record.enabled, 1);
+    EXPECT_EQ(record.type, 5);
+    EXPECT_EQ(record.hour, 23);
+    EXPECT_EQ(record.minute, 59);
+    EXPECT_EQ(record.day, 31);
+    EXPECT_EQ(record.month, 12);
+    EXPECT_EQ(record.year, 2030);
+    EXPECT_EQ(std::vector<int>(record.dayFlags, record.dayFlags + 7),
+              std::vector<int>(days, days + 7));
+    EXPECT_EQ(record.weekDay, 6);
+    EXPECT_EQ(record.monthDay, 15);
+    EXPECT_EQ(record.user, "admin");
+    EXPECT_EQ(record.password, "pw");
+    // The type and the weekly day are kept in a signed byte each.
+    given.type = -1;
+    given.weekDay = 254;
+    store->SetSchedule(given);
+    record = store->Schedule();
     EXPECT_EQ(record.type, -1);
     EXPECT_EQ(record.weekDay, -2);
-    EXPECT_EQ(std::vector<int>(record.dayFlags, record.dayFlags + 7),
-              std::vector<int>(gotDays, gotDays + 7));
-    EXPECT_EQ(record.enabled, enabled);
-    EXPECT_EQ(record.year, 2000);
 }
 
 TEST(Accessors, DestinationsKeepTheirTextsButCountRules) {
@@ -128,6 +141,12 @@ TEST(Accessors, BeyondCapacityIsCut) {
     std::memset(text, 'z', sizeof text);
     store->GetUserId(text);
     EXPECT_EQ(std::string(kSettingsTextSize - 1, 'u'), text);
+    StoredSchedule schedule;
+    schedule.user = longText;
+    schedule.password = longText;
+    store->SetSchedule(schedule);
+    EXPECT_EQ(std::string(kSettingsTextSize - 1, 'u'), store->Schedule().user);
+    EXPECT_EQ(std::string(kSettingsTextSize - 1, 'u'), store->Schedule().password);
 
     std::vector<int> ids(kMaxSelectedIds + 5, 7);
     store->SetSelectedIds(static_cast<int>(ids.size()), ids.data());

@@ -5,6 +5,7 @@
 #include "storesnapshot.h"
 #include "tempdir.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -42,8 +43,21 @@ std::unique_ptr<kvdatahandler> EverythingSet() {
     const char* dests[] = {"a@example.org", "b@example.org", "ç@example.org"};
     s->SetMailAddresses("sender@example.org", 3, dests);
     s->SetDownloadDir("/srv/patch files/ñ", 'd');
+    StoredSchedule schedule;
+    schedule.enabled = 1;
+    schedule.type = SchedWeekly;
+    schedule.hour = 4;
+    schedule.minute = 5;
+    schedule.day = 6;
+    schedule.month = 7;
+    schedule.year = 2008;
     const int days[7] = {1, 0, 1, 0, 0, 1, 1};
-    s->SetSchedule(1, SchedWeekly, 4, 5, 6, 7, 2008, days, 6, 28, "DOMAIN\\run as", "r\"un pw");
+    std::copy(days, days + 7, schedule.dayFlags);
+    schedule.weekDay = 6;
+    schedule.monthDay = 28;
+    schedule.user = "DOMAIN\\run as";
+    schedule.password = "r\"un pw";
+    s->SetSchedule(schedule);
     s->SetViewMode(3);
     s->SetOldPatches(1);
     return s;

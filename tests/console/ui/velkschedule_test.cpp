@@ -358,9 +358,20 @@ TEST_F(VelkScheduleTest, AProgramDirectoryThatIsNotUtf8IsRefusedAndTheOldItemSta
 
 // Account names are case-sensitive; only "localsys" is known in any case.
 TEST_F(VelkScheduleTest, TheRunAsAccountKeepsItsCase) {
-    int days[7] = {0, 0, 0, 0, 1, 0, 0};
     for (const char* typed : {"hAcron", "LocalSys"}) {
-        DataHandler.SetSchedule(1, 3, 6, 30, 16, 12, 2026, days, 0, 1, typed, "pw");
+        StoredSchedule schedule;
+        schedule.enabled = 1;
+        schedule.type = 3;
+        schedule.hour = 6;
+        schedule.minute = 30;
+        schedule.day = 16;
+        schedule.month = 12;
+        schedule.year = 2026;
+        schedule.dayFlags[4] = 1;
+        schedule.monthDay = 1;
+        schedule.user = typed;
+        schedule.password = "pw";
+        DataHandler.SetSchedule(schedule);
         w->LoadFromSettings(DataHandler);
         w->SaveToSettings(DataHandler);
         EXPECT_EQ(DataHandler.Schedule().user,

@@ -12,21 +12,6 @@
 
 namespace {
 
-void StoreSchedule(const StoredSchedule& s) {
-    DataHandler.SetSchedule(s.enabled,
-                            static_cast<signed char>(s.type),
-                            s.hour,
-                            s.minute,
-                            s.day,
-                            s.month,
-                            s.year,
-                            s.dayFlags,
-                            static_cast<signed char>(s.weekDay),
-                            s.monthDay,
-                            s.user.c_str(),
-                            s.password.c_str());
-}
-
 struct Filter {
     unsigned char sinceOn, untilOn;
     int sd, sm, sy, ud, um, uy;
@@ -95,7 +80,7 @@ TEST_F(VelkSettingsTest, InvalidDatesFallBackToTheTimeOfDay) {
     DataHandler.SetDateFilter(1, 31, 2, 2026, 1, 1, 3, 2026);
     StoredSchedule s = DataHandler.Schedule();
     s.hour = 24;
-    StoreSchedule(s);
+    DataHandler.SetSchedule(s);
     RoundTrip();
     EXPECT_TRUE(IsDayZero(w->DateTimePickerSinceDate->DateTime()));
     EXPECT_TRUE(IsDayZero(w->DateTimePickerToDate->DateTime()));
@@ -145,7 +130,7 @@ TEST_F(VelkSettingsTest, AccountAndActionsRoundTrips) {
         StoredSchedule s = DataHandler.Schedule();
         s.user = c.stored;
         s.password = "secret";
-        StoreSchedule(s);
+        DataHandler.SetSchedule(s);
         RoundTrip();
         EXPECT_EQ(w->RadioButtonOther->Checked(), c.other) << c.stored;
         EXPECT_EQ(w->EditUser->Text(), c.shown) << c.stored;
@@ -210,7 +195,7 @@ TEST_F(VelkSettingsTest, ScheduleTypesSaveTheirOwnValues) {
 TEST_F(VelkSettingsTest, SchedulingUnavailableKeepsTheBoxOff) {
     StoredSchedule s = DataHandler.Schedule();
     s.enabled = 1;
-    StoreSchedule(s);
+    DataHandler.SetSchedule(s);
     SchedulerAvailable = 0;
     RoundTrip();
     EXPECT_FALSE(w->CheckBoxEnableSched->Enabled());
@@ -219,7 +204,7 @@ TEST_F(VelkSettingsTest, SchedulingUnavailableKeepsTheBoxOff) {
     EXPECT_EQ(DataHandler.Schedule().enabled, 0);
     SchedulerAvailable = 1;
     s.enabled = 1;
-    StoreSchedule(s);
+    DataHandler.SetSchedule(s);
     w->LoadFromSettings(DataHandler);
     EXPECT_TRUE(w->CheckBoxEnableSched->Checked());
     EXPECT_TRUE(w->RadioGroupSchedType->Enabled());
@@ -347,19 +332,18 @@ class VelkStoredBytesTest : public ConsoleTest {
         store.SetProxy(0, "pr\xF6xy", 8080);
         store.SetSmtpServer("m\xE4il.example.org", 25);
         store.SetSmtpAuth(AuthLogin, "Fran\xE7ois Tr\xE9panier", "s\xE9same \x93ouvre\x94");
-        int days[7] = {};
-        store.SetSchedule(0,
-                          SchedOnce,
-                          8,
-                          30,
-                          day,
-                          month,
-                          year,
-                          days,
-                          static_cast<signed char>(weekDay),
-                          day,
-                          "d\xF6rte",
-                          "g\xE9heim");
+        StoredSchedule schedule;
+        schedule.type = SchedOnce;
+        schedule.hour = 8;
+        schedule.minute = 30;
+        schedule.day = day;
+        schedule.month = month;
+        schedule.year = year;
+        schedule.weekDay = weekDay;
+        schedule.monthDay = day;
+        schedule.user = "d\xF6rte";
+        schedule.password = "g\xE9heim";
+        store.SetSchedule(schedule);
         const char* destinations[] = {"\xE9quipe@example.org", "b\xFCro@example.org"};
         store.SetMailAddresses("exp\xE9"
                                "diteur@example.org",
