@@ -3,6 +3,7 @@
 #include "support/fendlerun.h"
 #include "support/fiforeader.h"
 #include "support/peers.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <csignal>
@@ -10,10 +11,22 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// The size of the run's temporary file beside the target, or -1 while there
+// is none.
+long long TemporaryFileSize(const TempDir& folder) {
+    for (const std::string& name : ListFolder(folder.Path())) {
+        struct stat info;
+        if (name.rfind(".fendle-", 0) == 0 && stat(folder.File(name).c_str(), &info) == 0)
+            return info.st_size;
+    }
+    return -1;
+}
 
 class FtpTest : public ::testing::Test {
   protected:
@@ -199,13 +212,10 @@ TEST(FtpHostile, ARunEndedBySignalLeavesNoTemporaryFile) {
         WriteWholeFile(work.File("f.txt"), "older version");
         FendleProcess run(work.Path(),
                           {"ftp://127.0.0.1:" + std::to_string(peer.Port()) + "/f.txt", "-pasv"});
-        bool started = false;
-        for (int i = 0; i < 1000 && !started; ++i) {
-            started = ListFolder(work.Path()).size() > 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(started) << "no temporary file appeared";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The peer sends 1000 bytes and stalls: once they are in the
+        // temporary file, the run is in its receive wait.
+        ASSERT_TRUE(WaitUntil([&] { return TemporaryFileSize(work) == 1000; }, 10s))
+            << "the temporary file did not receive the first bytes";
         run.Signal(signal);
         FendleRun ended = run.Wait(20);
         EXPECT_EQ(ended.signal, signal);

@@ -4,12 +4,12 @@
 
 #include "support/fendlerun.h"
 #include "support/peers.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -65,8 +65,7 @@ TEST(WorkFiles, TwoRunsInOneFolderEachStoreTheirOwnDocument) {
     ScriptedPeer quickPeer({{{"HTTP/1.0 200 OK\r\n\r\n" + second}}});
     TempDir dir;
     FendleProcess one(dir.Path(), {LocalUrl(slowPeer.Port(), "/a"), "-fn", "one.bin"});
-    for (int i = 0; i < 200 && !FileExists(dir.File("fendle.bd")); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return FileExists(dir.File("fendle.bd")); }, std::chrono::seconds(2));
     FendleProcess two(dir.Path(), {LocalUrl(quickPeer.Port(), "/b"), "-fn", "two.bin"});
     FendleRun runTwo = two.Wait(60);
     FendleRun runOne = one.Wait(60);
@@ -84,9 +83,8 @@ TEST(WorkFiles, AKilledRunLeavesTheHeadThatArrived) {
     ScriptedPeer peer({{{head + "part of it"}, 20}});
     TempDir dir;
     FendleProcess fendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ReadWholeFile(dir.File("fendle.hd")) != head && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return ReadWholeFile(dir.File("fendle.hd")) == head; },
+              std::chrono::seconds(5));
     fendle.Signal(SIGKILL);
     FendleRun run = fendle.Wait(10);
     EXPECT_EQ(run.signal, SIGKILL);
