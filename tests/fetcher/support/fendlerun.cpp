@@ -99,3 +99,8 @@ RunFendle(const std::string& folder, const std::vector<std::string>& args, int t
 std::string LocalUrl(int port, const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(port) + path;
 }
+
+std::string HttpErrorLine(const FetchError& error, int value) {
+    return "HTTP Connection Error: " + std::to_string(error.code) + ", " + std::to_string(value) +
+           ", " + error.text;
+}
