@@ -6,6 +6,7 @@
 #include "support/peers.h"
 #include "waituntil.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <unistd.h>
 
 namespace {
+
+using namespace FetchErrors;
 
 const std::string kOlder = "older version";
 
@@ -22,8 +25,8 @@ TEST(WorkFiles, AWorkFileThatCannotBeOpenedEndsWith201AndKeepsTheOlderFile) {
         const char* name;
         int error; // what opening it gives
     } cases[] = {
-        {"fendle.hd", 21}, // a folder in the way
-        {"fendle.bd", 21},
+        {"fendle.hd", EISDIR}, // a folder in the way
+        {"fendle.bd", EISDIR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -31,10 +34,8 @@ TEST(WorkFiles, AWorkFileThatCannotBeOpenedEndsWith201AndKeepsTheOlderFile) {
         WriteWholeFile(dir.File("doc.txt"), kOlder);
         ASSERT_EQ(mkdir(dir.File(c.name).c_str(), 0755), 0);
         FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
-        EXPECT_EQ(run.status, 201);
-        EXPECT_EQ(run.out,
-                  "HTTP Connection Error: 201, " + std::to_string(c.error) +
-                      ", Error when writing work file.");
+        EXPECT_EQ(run.status, kWritingWorkFile.code);
+        EXPECT_EQ(run.out, HttpErrorLine(kWritingWorkFile, c.error));
         EXPECT_EQ(ReadWholeFile(dir.File("doc.txt")), kOlder);
     }
 }
@@ -48,8 +49,8 @@ TEST(WorkFiles, ALinkAtAWorkFileIsNeverWrittenThrough) {
         WriteWholeFile(target, "precious content");
         ASSERT_EQ(symlink(target.c_str(), dir.File(name).c_str()), 0);
         FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
-        EXPECT_EQ(run.status, 201);
-        EXPECT_EQ(run.out, "HTTP Connection Error: 201, 40, Error when writing work file.");
+        EXPECT_EQ(run.status, kWritingWorkFile.code);
+        EXPECT_EQ(run.out, HttpErrorLine(kWritingWorkFile, ELOOP));
         EXPECT_EQ(ReadWholeFile(target), "precious content");
     }
 }
