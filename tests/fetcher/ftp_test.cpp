@@ -3,6 +3,7 @@
 #include "support/fendlerun.h"
 #include "support/fiforeader.h"
 #include "support/peers.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <csignal>
@@ -10,10 +11,24 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
+
+using namespace FetchErrors;
+
+using namespace std::chrono_literals;
+
+// The size of the run's temporary file beside the target, or -1 while there
+// is none.
+long long TemporaryFileSize(const TempDir& folder) {
+    for (const std::string& name : ListFolder(folder.Path())) {
+        struct stat info;
+        if (name.rfind(".fendle-", 0) == 0 && stat(folder.File(name).c_str(), &info) == 0)
+            return info.st_size;
+    }
+    return -1;
+}
 
 class FtpTest : public ::testing::Test {
   protected:
@@ -60,8 +75,8 @@ TEST_F(FtpTest, RetrievesTheFileInPortAndPassiveMode) {
 TEST_F(FtpTest, AFailedRetrievalLeavesTheOlderFileAndDropsTheConnection) {
     WriteWholeFile(dir.File("gone.txt"), "older version");
     FendleRun run = RunFendle(dir.Path(), {Url("/gone.txt")});
-    EXPECT_EQ(run.status, 105);
-    EXPECT_EQ(run.out, "\nFTP Download of gone.txt : Error getting FTP file\n\t");
+    EXPECT_EQ(run.status, kFtpGet.code);
+    EXPECT_EQ(run.out, "\nFTP Download of gone.txt : " + std::string(kFtpGet.text));
     EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"gone.txt"});
     EXPECT_EQ(ReadWholeFile(dir.File("gone.txt")), "older version");
     EXPECT_EQ(server->Commands().find("QUIT"), std::string::npos);
@@ -73,8 +88,8 @@ TEST_F(FtpTest, ATransferCutHalfwayLeavesTheOlderFileAndDropsTheConnection) {
         TempDir work;
         WriteWholeFile(work.File("notes.cut"), "older version");
         FendleRun run = RunFendle(work.Path(), {Url("/notes.cut"), mode});
-        EXPECT_EQ(run.status, 105) << mode;
-        EXPECT_EQ(run.out, "\nFTP Download of notes.cut : Error getting FTP file\n\t");
+        EXPECT_EQ(run.status, kFtpGet.code) << mode;
+        EXPECT_EQ(run.out, "\nFTP Download of notes.cut : " + std::string(kFtpGet.text));
         EXPECT_EQ(ListFolder(work.Path()), std::vector<std::string>{"notes.cut"});
         EXPECT_TRUE(ReadWholeFile(work.File("notes.cut")) == "older version")
             << "the cut transfer took the place of the older file";
@@ -84,15 +99,15 @@ TEST_F(FtpTest, ATransferCutHalfwayLeavesTheOlderFileAndDropsTheConnection) {
 
 TEST_F(FtpTest, ARefusedLoginEndsWith104) {
     FendleRun run = RunFendle(dir.Path(), {Url("/Notes.TXT"), "-a", "bob", "wrong"});
-    EXPECT_EQ(run.status, 104);
-    EXPECT_EQ(run.out, " Error during FTP login\n\r");
+    EXPECT_EQ(run.status, kFtpLogin.code);
+    EXPECT_EQ(run.out, kFtpLogin.text);
     EXPECT_EQ(server->Commands().find("QUIT"), std::string::npos);
 }
 
 TEST_F(FtpTest, AProxyAddressEndsWith101BeforeAnyConnection) {
     FendleRun run = RunFendle(dir.Path(), {Url("/Notes.TXT"), "-pa", "127.0.0.1"});
-    EXPECT_EQ(run.status, 101);
-    EXPECT_EQ(run.out, " FTP Proxy support not included in this version. Sorry !\n\r");
+    EXPECT_EQ(run.status, kFtpProxy.code);
+    EXPECT_EQ(run.out, kFtpProxy.text);
     EXPECT_EQ(server->Commands(), "");
 }
 
@@ -100,8 +115,8 @@ TEST(Ftp, NoServerEndsWith102) {
     TempDir dir;
     FendleRun run =
         RunFendle(dir.Path(), {"ftp://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/a"});
-    EXPECT_EQ(run.status, 102);
-    EXPECT_EQ(run.out, " Error connecting to FTP site\n\r");
+    EXPECT_EQ(run.status, kFtpConnect.code);
+    EXPECT_EQ(run.out, kFtpConnect.text);
 }
 
 // Nothing is connected for a URL that cannot name an FTP site, and a user
@@ -124,8 +139,8 @@ TEST_F(FtpTest, AnUnusableUrlEndsWith102BeforeAnyConnection) {
         SCOPED_TRACE(url);
         TempDir work;
         FendleRun run = RunFendle(work.Path(), {url}, 20);
-        EXPECT_EQ(run.status, 102);
-        EXPECT_EQ(run.out, " Error connecting to FTP site\n\r");
+        EXPECT_EQ(run.status, kFtpConnect.code);
+        EXPECT_EQ(run.out, kFtpConnect.text);
         EXPECT_TRUE(ListFolder(work.Path()).empty());
     }
     EXPECT_EQ(server->Commands(), "");
@@ -142,7 +157,7 @@ TEST_F(FtpTest, TheUserAndPasswordOfTheUrlLogIn) {
 TEST_F(FtpTest, ATargetThatIsNoRegularFileIsWrittenThroughOrRefused) {
     ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0755), 0);
     FendleRun refused = RunFendle(dir.Path(), {Url("/Notes.TXT"), "-fn", "folder"});
-    EXPECT_EQ(refused.status, 105);
+    EXPECT_EQ(refused.status, kFtpGet.code);
     EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"folder"});
     ASSERT_EQ(mkfifo(dir.File("pipe").c_str(), 0600), 0);
     FifoReader reader(dir.File("pipe"));
@@ -159,18 +174,19 @@ TEST_F(FtpTest, ATargetThatIsNoRegularFileIsWrittenThroughOrRefused) {
 // given 90 s for each reply.
 TEST(FtpHostile, EachWaitEndsInItsCodeAndLeavesOnlyTheOlderFile) {
     setenv("KV_FENDLE_TIMEOUT_MS", "300", 1);
+    const std::string getFailed = "\nFTP Download of f.txt : " + std::string(kFtpGet.text);
     const struct {
         const char* mode;
         std::vector<std::string> extra;
         int status;
-        const char* out;
+        std::string out;
     } cases[] = {
-        {"full", {}, 102, " Error connecting to FTP site\n\r"},
-        {"silent", {}, 102, " Error connecting to FTP site\n\r"},
-        {"mute-user", {}, 104, " Error during FTP login\n\r"},
-        {"stall-data", {"-pasv"}, 105, "\nFTP Download of f.txt : Error getting FTP file\n\t"},
-        {"stall-data", {}, 105, "\nFTP Download of f.txt : Error getting FTP file\n\t"},
-        {"trickle", {"-pasv"}, 105, "\nFTP Download of f.txt : Error getting FTP file\n\t"},
+        {"full", {}, kFtpConnect.code, kFtpConnect.text},
+        {"silent", {}, kFtpConnect.code, kFtpConnect.text},
+        {"mute-user", {}, kFtpLogin.code, kFtpLogin.text},
+        {"stall-data", {"-pasv"}, kFtpGet.code, getFailed},
+        {"stall-data", {}, kFtpGet.code, getFailed},
+        {"trickle", {"-pasv"}, kFtpGet.code, getFailed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -199,13 +215,10 @@ TEST(FtpHostile, ARunEndedBySignalLeavesNoTemporaryFile) {
         WriteWholeFile(work.File("f.txt"), "older version");
         FendleProcess run(work.Path(),
                           {"ftp://127.0.0.1:" + std::to_string(peer.Port()) + "/f.txt", "-pasv"});
-        bool started = false;
-        for (int i = 0; i < 1000 && !started; ++i) {
-            started = ListFolder(work.Path()).size() > 1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(started) << "no temporary file appeared";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // The peer sends 1000 bytes and stalls: once they are in the
+        // temporary file, the run is in its receive wait.
+        ASSERT_TRUE(WaitUntil([&] { return TemporaryFileSize(work) == 1000; }, 10s))
+            << "the temporary file did not receive the first bytes";
         run.Signal(signal);
         FendleRun ended = run.Wait(20);
         EXPECT_EQ(ended.signal, signal);

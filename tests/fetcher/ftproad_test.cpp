@@ -1,6 +1,7 @@
 // The FTP road's steps with a stand-in library, for the failures a real
 // server cannot produce.
 
+#include "fetcher/fetcherrors.h"
 #include "fetcher/fetchoptions.h"
 #include "fetcher/ftpsession.h"
 #include "fetcher/roads.h"
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace {
+
+using namespace FetchErrors;
 
 std::string calls;
 int failAt = 0; // 1 connect, 2 options, 3 login, 4 access, 5 close
@@ -69,12 +72,12 @@ TEST(RunFtpRoad, StopsAtTheFirstFailingStepWithItsMessageAndCode) {
         std::string calls;
         const char* stored;
     } cases[] = {
-        {1, 102, " Error connecting to FTP site\n\r", "connect h:21;", "older"},
-        {2, 103, " Error setting FTP options\n\r", "connect h:21;options 1=1;", "older"},
-        {3, 104, " Error during FTP login\n\r", login, "older"},
-        {4, 105, download + "Error getting FTP file\n\t", access, "older"},
+        {1, kFtpConnect.code, kFtpConnect.text, "connect h:21;", "older"},
+        {2, kFtpOptions.code, kFtpOptions.text, "connect h:21;options 1=1;", "older"},
+        {3, kFtpLogin.code, kFtpLogin.text, login, "older"},
+        {4, kFtpGet.code, download + kFtpGet.text, access, "older"},
         // The data arrived but the server did not confirm the transfer.
-        {5, 105, download + "Error getting FTP file\n\t", access + "close;", "older"},
+        {5, kFtpGet.code, download + kFtpGet.text, access + "close;", "older"},
         {0, 0, download + "##########", access + "close;quit;", "new content"},
     };
     for (const auto& c : cases) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace FetchErrors;
+
 std::string RandomBytes(size_t size) {
     std::mt19937 generator(42);
     std::string bytes(size, '\0');
@@ -81,11 +83,11 @@ TEST_F(NginxTest, AServerThatCompressesForThoseWhoAskStillGivesThePlainDocument)
 TEST_F(NginxTest, AMissingDocumentEndsWith210AndKeepsTheOlderFile) {
     WriteWholeFile(work.File("absent.txt"), "older version");
     FendleRun run = RunFendle(work.Path(), {Url("/absent.txt")});
-    EXPECT_EQ(run.status, 210);
+    EXPECT_EQ(run.status, kResponseNotHandled.code);
     // The error page announces its length, so it gets its progress mark too.
     EXPECT_EQ(run.out,
-              "\nHTTP Download of absent.txt : #"
-              "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n");
+              "\nHTTP Download of absent.txt : #" +
+                  HttpErrorLine(kResponseNotHandled, kResponseNotHandled.code));
     EXPECT_EQ(ReadWholeFile(work.File("absent.txt")), "older version");
     EXPECT_NE(ReadWholeFile(work.File("fendle.bd")).find("404 Not Found"), std::string::npos);
     EXPECT_FALSE(FileExists(work.File("fendle.hd")));
@@ -98,8 +100,8 @@ TEST_F(NginxTest, BasicAuthenticationOpensTheDocumentOnlyWithTheRightCredentials
     } cases[] = {
         {{"-a", "bob", "S3cret"}, 0},
         {{"-a", "nopass", ""}, 0},
-        {{"-a", "bob", "s3cret"}, 210},
-        {{}, 210},
+        {{"-a", "bob", "s3cret"}, kResponseNotHandled.code},
+        {{}, kResponseNotHandled.code},
     };
     for (const auto& c : cases) {
         TempDir dir;

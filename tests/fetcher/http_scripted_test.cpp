@@ -8,6 +8,8 @@
 
 namespace {
 
+using namespace FetchErrors;
+
 const char kAccept[] =
     "Accept: image/gif, image/x-bitmap, image/jpeg, image/pjpeg, application/vnd.ms-powerpoint, "
     "application/vnd.ms-excel, application/msword, application/x-comet, */*\r\n";
@@ -65,19 +67,43 @@ struct AnswerCase {
 
 const std::string kOlder = "older version";
 const std::string kMark = "\nHTTP Download of doc.txt : #";
-const std::string kIncorrect = "HTTP Connection Error: 211, 211, ERROR : HTTP Response incorrect\n";
-const std::string kShort = "HTTP Connection Error: 201, 0, Error while receiving.";
+const std::string kIncorrect = HttpErrorLine(kResponseIncorrect, kResponseIncorrect.code);
+const std::string kShort = HttpErrorLine(kReceiving, 0);
 
 const AnswerCase kAnswers[] = {
-    {"no reason text", {"HTTP/1.0 200\r\n\r\nbody"}, 0, 211, kIncorrect, kOlder, false},
-    {"no answer at all", {}, 0, 211, kIncorrect, kOlder, false},
-    {"status no number", {"HTTP/1.0 abc Fine\r\n\r\nbody"}, 0, 211, kIncorrect, kOlder, false},
-    {"status zero", {"HTTP/1.0 0 Zero\r\n\r\nbody"}, 0, 211, kIncorrect, kOlder, false},
-    {"head never ends", {"HTTP/1.0 200 OK\r\nX-A: b\r\n"}, 0, 211, kIncorrect, kOlder, true},
+    {"no reason text",
+     {"HTTP/1.0 200\r\n\r\nbody"},
+     0,
+     kResponseIncorrect.code,
+     kIncorrect,
+     kOlder,
+     false},
+    {"no answer at all", {}, 0, kResponseIncorrect.code, kIncorrect, kOlder, false},
+    {"status no number",
+     {"HTTP/1.0 abc Fine\r\n\r\nbody"},
+     0,
+     kResponseIncorrect.code,
+     kIncorrect,
+     kOlder,
+     false},
+    {"status zero",
+     {"HTTP/1.0 0 Zero\r\n\r\nbody"},
+     0,
+     kResponseIncorrect.code,
+     kIncorrect,
+     kOlder,
+     false},
+    {"head never ends",
+     {"HTTP/1.0 200 OK\r\nX-A: b\r\n"},
+     0,
+     kResponseIncorrect.code,
+     kIncorrect,
+     kOlder,
+     true},
     {"head over 64 KiB",
      {"HTTP/1.0 200 OK\r\nX-Filler: " + std::string(70000, 'f') + "\r\n\r\nbody"},
      0,
-     211,
+     kResponseIncorrect.code,
      kIncorrect,
      kOlder,
      true},
@@ -114,14 +140,14 @@ const AnswerCase kAnswers[] = {
     {"less than announced",
      {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\nabc"},
      0,
-     201,
+     kReceiving.code,
      kMark + "#" + kShort,
      kOlder,
      true},
     {"length beyond 32 bits",
      {"HTTP/1.0 200 OK\r\nContent-Length: 4294967396\r\n\r\n" + std::string(100, 'x')},
      0,
-     201,
+     kReceiving.code,
      kShort,
      kOlder,
      true},
@@ -163,7 +189,7 @@ TEST(ScriptedHttp, TheHeadFileHoldsExactlyTheHeadAndTheBodyFileTheRest) {
         {{{head.substr(0, 20), head.substr(20) + body.substr(0, 3), body.substr(3)}}});
     TempDir dir;
     FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
-    EXPECT_EQ(run.status, 201);
+    EXPECT_EQ(run.status, kReceiving.code);
     EXPECT_EQ(ReadWholeFile(dir.File("fendle.hd")), head);
     EXPECT_EQ(ReadWholeFile(dir.File("fendle.bd")), body);
 }

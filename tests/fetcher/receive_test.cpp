@@ -5,6 +5,7 @@
 #include "support/fendlerun.h"
 #include "support/peers.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,9 +33,9 @@ TEST(Receive, ThreeFailedReceivesInARowEndTheRequest) {
     client.Get(LocalUrl(peer.Port(), "/slow").c_str());
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "Socket error 11\nSocket error 11\nSocket error 11\n");
-    EXPECT_EQ(client.ErrorCode(), 201);
-    EXPECT_EQ(client.ErrorValue(), 11);
-    EXPECT_STREQ(client.ErrorText(), "Error while receiving.");
+    EXPECT_EQ(client.ErrorCode(), FetchErrors::kReceiving.code);
+    EXPECT_EQ(client.ErrorValue(), EAGAIN);
+    EXPECT_STREQ(client.ErrorText(), FetchErrors::kReceiving.text);
     EXPECT_EQ(client.errors, 1);
     EXPECT_EQ(client.completions, 0);
     EXPECT_EQ(ReadWholeFile(dir.File("h")), "HTTP/1.0 200 OK\r\n");
@@ -49,7 +50,7 @@ TEST(Receive, AStoppedNetworkFailsTheNextRequest) {
     EXPECT_EQ(client.completions, 1);
     client.StopNetwork();
     EXPECT_EQ(client.Get(LocalUrl(peer.Port(), "/a").c_str()), -1);
-    EXPECT_EQ(client.ErrorCode(), 207);
+    EXPECT_EQ(client.ErrorCode(), FetchErrors::kResolveHost.code);
     EXPECT_EQ(client.ErrorValue(), 10093);
     EXPECT_EQ(client.errors, 1);
 }

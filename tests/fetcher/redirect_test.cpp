@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace FetchErrors;
+
 const std::string kDocument = "HTTP/1.0 200 OK\r\n\r\nthe document";
 
 std::string Filled(std::string text, const std::string& mark, int port) {
@@ -130,25 +132,28 @@ TEST(Redirects, CredentialsGoOnlyToTheServerOfTheUrlGiven) {
 }
 
 TEST(Redirects, AnAnswerThatIsNotFollowedEndsInItsCode) {
-    const std::string notHandled =
-        "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n";
-    const std::string badHost = "HTTP Connection Error: 207, 0, Error, bad host in URL.";
+    const std::string notHandled = HttpErrorLine(kResponseNotHandled, kResponseNotHandled.code);
+    const std::string badHost = HttpErrorLine(kBadHost, 0);
     const struct {
         std::string answer;
         int status;
         std::string out;
     } cases[] = {
         {"HTTP/1.0 302 Found\r\nX-Location: /x\r\n\r\n",
-         209,
-         "HTTP Connection Error: 209, 209, ERROR : HTTP Header syntax\n"},
-        {"HTTP/1.0 303 See Other\r\nLocation: /x\r\n\r\n", 210, notHandled},
-        {"HTTP/1.0 307 Temporary Redirect\r\nLocation: /x\r\n\r\n", 210, notHandled},
+         kHeaderSyntax.code,
+         HttpErrorLine(kHeaderSyntax, kHeaderSyntax.code)},
+        {"HTTP/1.0 303 See Other\r\nLocation: /x\r\n\r\n", kResponseNotHandled.code, notHandled},
+        {"HTTP/1.0 307 Temporary Redirect\r\nLocation: /x\r\n\r\n",
+         kResponseNotHandled.code,
+         notHandled},
         // A reference with an empty authority names no host; a second colon
         // is no part of the field's syntax but of its value.
         {"HTTP/1.0 302 Found\r\nLocation: ///doc.txt\r\n\r\n",
-         207,
+         kBadHost.code,
          "Redirected to: ///doc.txt" + badHost},
-        {"HTTP/1.0 302 Found\r\nLocation:: /x\r\n\r\n", 207, "Redirected to: : /x" + badHost},
+        {"HTTP/1.0 302 Found\r\nLocation:: /x\r\n\r\n",
+         kBadHost.code,
+         "Redirected to: : /x" + badHost},
     };
     for (const auto& c : cases) {
         ScriptedPeer peer({{{c.answer}}, {{kDocument}}});
@@ -168,8 +173,8 @@ TEST(Redirects, AChainLongerThanTenEndsWith210) {
     std::string expected;
     for (int i = 0; i < 10; ++i)
         expected += "Redirected to: /loop";
-    expected += "HTTP Connection Error: 210, 210, ERROR : HTTP Response not handled\n";
-    EXPECT_EQ(run.status, 210);
+    expected += HttpErrorLine(kResponseNotHandled, kResponseNotHandled.code);
+    EXPECT_EQ(run.status, kResponseNotHandled.code);
     EXPECT_EQ(run.out, expected);
     EXPECT_FALSE(peer.Request(10).empty());
     EXPECT_TRUE(peer.Request(11).empty());

@@ -4,9 +4,13 @@
 #include "support/fendlerun.h"
 #include "support/peers.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <netdb.h>
 
 namespace {
+
+using namespace FetchErrors;
 
 TEST(RequestChecks, ARefusedRequestWritesItsErrorLineAndEndsWithItsCode) {
     const std::string host64(64, 'h');
@@ -17,53 +21,39 @@ TEST(RequestChecks, ARefusedRequestWritesItsErrorLineAndEndsWithItsCode) {
         int code;
         std::string out;
     } cases[] = {
-        {{""}, 202, "HTTP Connection Error: 202, 0, Error, url is nothing."},
-        {{"http://h/" + std::string(1016, 'a')},
-         203,
-         "HTTP Connection Error: 203, 0, Error, url too long."},
+        {{""}, kUrlIsNothing.code, HttpErrorLine(kUrlIsNothing, 0)},
+        {{"http://h/" + std::string(1016, 'a')}, kUrlTooLong.code, HttpErrorLine(kUrlTooLong, 0)},
         // The FTP road reports with its own line.
-        {{"ftp://h/" + std::string(1017, 'a')}, 102, " Error connecting to FTP site\n\r"},
-        {{"127.0.0.1:/a"}, 206, "HTTP Connection Error: 206, 0, Error, proto parse failed."},
-        {{"/a"}, 207, "HTTP Connection Error: 207, 0, Error, bad host in URL."},
-        {{"http://h" + host64 + "/a"},
-         207,
-         "HTTP Connection Error: 207, 0, Error, bad host in URL."},
-        {{"http://127.0.0.1/a", "-pa", "p" + host64},
-         207,
-         "HTTP Connection Error: 207, 0, Error, bad host in URL."},
-        {{"http://127.0.0.1:65536/a"},
-         208,
-         "HTTP Connection Error: 208, 0, Error, bad port in URL."},
-        {{"http://127.0.0.1:"}, 208, "HTTP Connection Error: 208, 0, Error, bad port in URL."},
-        {{"http://127.0.0.1:abc/a"}, 208, "HTTP Connection Error: 208, 0, Error, bad port in URL."},
-        {{"http://127.0.0.1:0/a"}, 208, "HTTP Connection Error: 208, 0, Error, bad port in URL."},
+        {{"ftp://h/" + std::string(1017, 'a')}, kFtpConnect.code, kFtpConnect.text},
+        {{"127.0.0.1:/a"}, kProtoParse.code, HttpErrorLine(kProtoParse, 0)},
+        {{"/a"}, kBadHost.code, HttpErrorLine(kBadHost, 0)},
+        {{"http://h" + host64 + "/a"}, kBadHost.code, HttpErrorLine(kBadHost, 0)},
+        {{"http://127.0.0.1/a", "-pa", "p" + host64}, kBadHost.code, HttpErrorLine(kBadHost, 0)},
+        {{"http://127.0.0.1:65536/a"}, kBadPort.code, HttpErrorLine(kBadPort, 0)},
+        {{"http://127.0.0.1:"}, kBadPort.code, HttpErrorLine(kBadPort, 0)},
+        {{"http://127.0.0.1:abc/a"}, kBadPort.code, HttpErrorLine(kBadPort, 0)},
+        {{"http://127.0.0.1:0/a"}, kBadPort.code, HttpErrorLine(kBadPort, 0)},
         // No other scheme is fetched as plain HTTP, and nothing is sent.
         {{"https://127.0.0.1/a"},
-         206,
-         "HTTP Connection Error: 206, 0, Error, protocol not supported."},
+         kProtocolNotSupported.code,
+         HttpErrorLine(kProtocolNotSupported, 0)},
         {{"gopher://127.0.0.1/a"},
-         206,
-         "HTTP Connection Error: 206, 0, Error, protocol not supported."},
+         kProtocolNotSupported.code,
+         HttpErrorLine(kProtocolNotSupported, 0)},
         {{"ftp://127.0.0.1/a", "-t", "http"},
-         206,
-         "HTTP Connection Error: 206, 0, Error, protocol not supported."},
+         kProtocolNotSupported.code,
+         HttpErrorLine(kProtocolNotSupported, 0)},
         {{"http://127.0.0.1/a\r\nX-Injected: 1"},
-         206,
-         "HTTP Connection Error: 206, 0, Error, control character in URL."},
-        {{"http://127.0.0.1/a\tb"},
-         206,
-         "HTTP Connection Error: 206, 0, Error, control character in URL."},
-        {{"http://127.0.0.1/a", "-pa", ""},
-         205,
-         "HTTP Connection Error: 205, 0, Error, proxy not specified."},
+         kControlCharacter.code,
+         HttpErrorLine(kControlCharacter, 0)},
+        {{"http://127.0.0.1/a\tb"}, kControlCharacter.code, HttpErrorLine(kControlCharacter, 0)},
+        {{"http://127.0.0.1/a", "-pa", ""}, kNoProxy.code, HttpErrorLine(kNoProxy, 0)},
         // Empty labels fail in the resolver itself: no name query leaves the machine.
-        {{"http://no..such..host/a"},
-         207,
-         "HTTP Connection Error: 207, -2, Error when resolve host."},
-        {{LocalUrl(closedPort, "/a")}, 201, "HTTP Connection Error: 201, 111, Error when connect."},
+        {{"http://no..such..host/a"}, kResolveHost.code, HttpErrorLine(kResolveHost, EAI_NONAME)},
+        {{LocalUrl(closedPort, "/a")}, kConnect.code, HttpErrorLine(kConnect, ECONNREFUSED)},
         {{"http://127.0.0.1/a", "-a", "u", longText},
-         201,
-         "HTTP Connection Error: 201, 0, Error, credentials too long."},
+         kCredentialsTooLong.code,
+         HttpErrorLine(kCredentialsTooLong, 0)},
     };
     for (const auto& c : cases) {
         TempDir dir;

@@ -4,11 +4,14 @@
 #include "support/fiforeader.h"
 #include "support/peers.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+using namespace FetchErrors;
 
 const char kAnswer[] = "HTTP/1.0 200 OK\r\n\r\nnew version";
 
@@ -17,8 +20,8 @@ TEST(Store, ADocumentThatCannotTakeItsNameStaysInTheBodyFileWith201) {
     TempDir dir;
     FendleRun run =
         RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt"), "-fn", "missing/doc.txt"});
-    EXPECT_EQ(run.status, 201);
-    EXPECT_EQ(run.out, "HTTP Connection Error: 201, 2, Error when storing document.");
+    EXPECT_EQ(run.status, kStoringDocument.code);
+    EXPECT_EQ(run.out, HttpErrorLine(kStoringDocument, ENOENT));
     EXPECT_EQ(ReadWholeFile(dir.File("fendle.bd")), "new version");
 }
 
@@ -84,8 +87,8 @@ TEST(Store, ATargetThatCannotTakeTheDocumentEndsWith201AndStaysAsItWas) {
         bool folder; // else a FIFO that nobody reads
         int error;
     } cases[] = {
-        {"a folder", true, 21},
-        {"a FIFO without reader", false, 6},
+        {"a folder", true, EISDIR},
+        {"a FIFO without reader", false, ENXIO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,10 +98,8 @@ TEST(Store, ATargetThatCannotTakeTheDocumentEndsWith201AndStaysAsItWas) {
         ASSERT_EQ(c.folder ? mkdir(target.c_str(), 0755) : mkfifo(target.c_str(), 0600), 0);
         FendleRun run =
             RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt"), "-fn", "target"}, 20);
-        EXPECT_EQ(run.status, 201);
-        EXPECT_EQ(run.out,
-                  "HTTP Connection Error: 201, " + std::to_string(c.error) +
-                      ", Error when storing document.");
+        EXPECT_EQ(run.status, kStoringDocument.code);
+        EXPECT_EQ(run.out, HttpErrorLine(kStoringDocument, c.error));
         struct stat info;
         ASSERT_EQ(lstat(target.c_str(), &info), 0);
         EXPECT_EQ(S_ISDIR(info.st_mode), c.folder);

@@ -4,15 +4,18 @@
 
 #include "support/fendlerun.h"
 #include "support/peers.h"
+#include "waituntil.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
+
+using namespace FetchErrors;
 
 const std::string kOlder = "older version";
 
@@ -22,8 +25,8 @@ TEST(WorkFiles, AWorkFileThatCannotBeOpenedEndsWith201AndKeepsTheOlderFile) {
         const char* name;
         int error; // what opening it gives
     } cases[] = {
-        {"fendle.hd", 21}, // a folder in the way
-        {"fendle.bd", 21},
+        {"fendle.hd", EISDIR}, // a folder in the way
+        {"fendle.bd", EISDIR},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -31,10 +34,8 @@ TEST(WorkFiles, AWorkFileThatCannotBeOpenedEndsWith201AndKeepsTheOlderFile) {
         WriteWholeFile(dir.File("doc.txt"), kOlder);
         ASSERT_EQ(mkdir(dir.File(c.name).c_str(), 0755), 0);
         FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
-        EXPECT_EQ(run.status, 201);
-        EXPECT_EQ(run.out,
-                  "HTTP Connection Error: 201, " + std::to_string(c.error) +
-                      ", Error when writing work file.");
+        EXPECT_EQ(run.status, kWritingWorkFile.code);
+        EXPECT_EQ(run.out, HttpErrorLine(kWritingWorkFile, c.error));
         EXPECT_EQ(ReadWholeFile(dir.File("doc.txt")), kOlder);
     }
 }
@@ -48,8 +49,8 @@ TEST(WorkFiles, ALinkAtAWorkFileIsNeverWrittenThrough) {
         WriteWholeFile(target, "precious content");
         ASSERT_EQ(symlink(target.c_str(), dir.File(name).c_str()), 0);
         FendleRun run = RunFendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
-        EXPECT_EQ(run.status, 201);
-        EXPECT_EQ(run.out, "HTTP Connection Error: 201, 40, Error when writing work file.");
+        EXPECT_EQ(run.status, kWritingWorkFile.code);
+        EXPECT_EQ(run.out, HttpErrorLine(kWritingWorkFile, ELOOP));
         EXPECT_EQ(ReadWholeFile(target), "precious content");
     }
 }
@@ -65,8 +66,7 @@ TEST(WorkFiles, TwoRunsInOneFolderEachStoreTheirOwnDocument) {
     ScriptedPeer quickPeer({{{"HTTP/1.0 200 OK\r\n\r\n" + second}}});
     TempDir dir;
     FendleProcess one(dir.Path(), {LocalUrl(slowPeer.Port(), "/a"), "-fn", "one.bin"});
-    for (int i = 0; i < 200 && !FileExists(dir.File("fendle.bd")); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return FileExists(dir.File("fendle.bd")); }, std::chrono::seconds(2));
     FendleProcess two(dir.Path(), {LocalUrl(quickPeer.Port(), "/b"), "-fn", "two.bin"});
     FendleRun runTwo = two.Wait(60);
     FendleRun runOne = one.Wait(60);
@@ -84,9 +84,8 @@ TEST(WorkFiles, AKilledRunLeavesTheHeadThatArrived) {
     ScriptedPeer peer({{{head + "part of it"}, 20}});
     TempDir dir;
     FendleProcess fendle(dir.Path(), {LocalUrl(peer.Port(), "/doc.txt")});
-    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ReadWholeFile(dir.File("fendle.hd")) != head && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return ReadWholeFile(dir.File("fendle.hd")) == head; },
+              std::chrono::seconds(5));
     fendle.Signal(SIGKILL);
     FendleRun run = fendle.Wait(10);
     EXPECT_EQ(run.signal, SIGKILL);

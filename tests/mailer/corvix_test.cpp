@@ -1,17 +1,22 @@
 // The real corvix: usage, switch parser, exit statuses and report.
 #include "corvixrun.h"
+#include "loopback.h"
+#include "mailer/mailerror.h"
 #include "scriptedserver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 
 namespace {
 
-std::string ReportOf(int code, const std::string& message, const std::string& info) {
+// The report corvix writes for a failure: its code, the table's message for
+// it and the info of the moment.
+std::string ReportOf(MailErrorCode code, const std::string& info) {
     std::ostringstream out;
-    out << "Error code    = " << code << "\nError message = \"" << message
+    out << "Error code    = " << code << "\nError message = \"" << MailErrorMessage(code)
         << "\"\nError info    = \"" << info << "\"\n\n";
     return out.str();
 }
@@ -38,21 +43,64 @@ TEST(Corvix, SwitchParserStatuses) {
     using V = std::vector<std::string>;
     const struct {
         V args;
-        int status;
-        std::string message, info;
+        MailErrorCode status;
+        std::string info;
     } cases[] = {
-        {V{"notaswitch"}, 307, "Body file name not specified", ""},
-        {V{"-b", "f", "-f", "a@x", "-r", "b@x", "-s"}, 308, "Subject not specified", ""},
-        {V{"-b", "f", "-s", "-f", "-r", "b@x"}, 309, "From not specified", ""},
-        {V{"-b", "f", "-s", "s", "-f", "a@x", "-c", "c@x"}, 310, "Rcpt not specified", ""},
-        {V{"-b", "f", "-q", "-s", "s"}, 312, "Unknown switch", "-q"},
-        {V{"-b", "f", "-", "-s", "s"}, 312, "Unknown switch", "-"},
-        {V{"-bogus", "f", "-subject", "s", "-from", "a@x", "-y"}, 312, "Unknown switch", "-y"},
+        {V{"notaswitch"}, kMailNoBodyFile, ""},
+        {V{"-b", "f", "-f", "a@x", "-r", "b@x", "-s"}, kMailNoSubject, ""},
+        {V{"-b", "f", "-s", "-f", "-r", "b@x"}, kMailNoFrom, ""},
+        {V{"-b", "f", "-s", "s", "-f", "a@x", "-c", "c@x"}, kMailNoRcpt, ""},
+        {V{"-b", "f", "-q", "-s", "s"}, kMailUnknownSwitch, "-q"},
+        {V{"-b", "f", "-", "-s", "s"}, kMailUnknownSwitch, "-"},
+        {V{"-bogus", "f", "-subject", "s", "-from", "a@x", "-y"}, kMailUnknownSwitch, "-y"},
     };
     for (const auto& c : cases) {
         CorvixResult r = RunCorvix(c.args);
         EXPECT_EQ(r.Status, c.status) << c.args[0];
-        EXPECT_EQ(r.Err, ReportOf(c.status, c.message, c.info));
+        EXPECT_EQ(r.Err, ReportOf(c.status, c.info));
+        EXPECT_EQ(r.Out, "");
+    }
+}
+
+// Each failure of a session: the code it ends with, and its report.
+TEST(Corvix, EachSessionFailureEndsWithItsCodeAndReport) {
+    TempDir dir;
+    const std::string body = dir.Write("b", "x\n");
+    const std::string missing = dir.File("no-such-body.txt");
+    const struct {
+        const char* name;
+        bool served; // a scripted server answers; otherwise nothing listens
+        Script script;
+        std::vector<std::string> args; // after MailArgs
+        MailErrorCode status;
+        std::string info;
+    } cases[] = {
+        {"server name that resolves to nothing", false, {}, {"-X", ""}, kMailBadServerAddress, ""},
+        {"nothing listening", false, {}, {}, kMailSocketTimeout, ""},
+        {"greeting without a number",
+         true,
+         {"hello there\r\n", Script::kGreet, {}},
+         {},
+         kMailWrongResponse,
+         "hello there"},
+        {"sender refused",
+         true,
+         {"220 hi\r\n", Script::kGreet, {{"MAIL", "550 sender refused\r\n"}}},
+         {},
+         kMailServerError,
+         "550 sender refused"},
+        {"body file missing", true, {}, {"-b", missing}, kMailFileOpen, missing},
+        {"login without a password", true, {}, {"-h", "LOGIN", "-u", "alice"}, kMailNoAuthInfo, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ScriptedServer> server;
+        if (c.served)
+            server = std::make_unique<ScriptedServer>(c.script);
+        CorvixResult r =
+            RunCorvix(MailArgs(body, server ? server->Port() : FreeLoopbackPort(), c.args));
+        EXPECT_EQ(r.Status, c.status);
+        EXPECT_EQ(r.Err, ReportOf(c.status, c.info));
         EXPECT_EQ(r.Out, "");
     }
 }
@@ -61,26 +109,9 @@ TEST(Corvix, NoSocketSupportExitsSilently) {
     CorvixOptions options;
     options.DenySockets = true;
     CorvixResult r = RunCorvix({"-b", "f"}, options);
-    EXPECT_EQ(r.Status, 311);
+    EXPECT_EQ(r.Status, kMailNoSocketSupport);
     EXPECT_EQ(r.Err, "");
     EXPECT_EQ(r.Out, "");
-}
-
-TEST(Corvix, ServerThatCannotBeResolved) {
-    CorvixResult r = RunCorvix({"-b", "f", "-s", "s", "-f", "a@x", "-r", "b@x", "-X", ""});
-    EXPECT_EQ(r.Status, 302);
-    EXPECT_EQ(r.Err, ReportOf(302, "Bad SMTP server address", ""));
-}
-
-TEST(Corvix, NothingListening) {
-    int port;
-    {
-        ScriptedServer gone{Script{}};
-        port = gone.Port();
-    }
-    CorvixResult r = RunCorvix(MailArgs("f", port));
-    EXPECT_EQ(r.Status, 317);
-    EXPECT_EQ(r.Err, ReportOf(317, "Socket timeout", ""));
 }
 
 // The port is read as the C library reads an int, then taken modulo 65536.
@@ -99,7 +130,7 @@ TEST(Corvix, PortValues) {
     }
     // No digits: port 0, where nothing can be reached.
     CorvixResult none = RunCorvix(MailArgs(body, "x"));
-    EXPECT_EQ(none.Status, 317);
+    EXPECT_EQ(none.Status, kMailSocketTimeout);
 }
 
 // The message is composed while it is sent: no temporary folder is needed.

@@ -1,6 +1,7 @@
 // corvix delivering to a real SMTP server (aiosmtpd): envelope and data are
 // checked byte for byte, with every kind of authentication.
 #include "corvixrun.h"
+#include "mailer/mailerror.h"
 #include "scriptedserver.h"
 #include "smtppeer.h"
 
@@ -150,7 +151,7 @@ TEST_F(Delivery, WrongCredentialsAreRefused) {
         for (const char* more : {"-h", type, "-u", "alice", "-p", "wrong"})
             args.push_back(more);
         CorvixResult r = Send(args);
-        EXPECT_EQ(r.Status, 303) << type;
+        EXPECT_EQ(r.Status, kMailServerError) << type;
         EXPECT_NE(r.Err.find("535 5.7.8 Authentication credentials invalid"), std::string::npos);
         EXPECT_EQ(r.Err.find("wrong"), std::string::npos) << "the password must not show";
     }
@@ -161,7 +162,7 @@ TEST_F(Delivery, MissingBodyAfterTheIntroduction) {
     std::vector<std::string> args = Base("x");
     args[1] = dir.File("no-such-body.txt");
     CorvixResult r = Send(args);
-    EXPECT_EQ(r.Status, 305);
+    EXPECT_EQ(r.Status, kMailFileOpen);
     EXPECT_NE(r.Err.find("Error info    = \"" + args[1] + "\""), std::string::npos);
     EXPECT_EQ(peer.MessageCount(), 0);
 }
@@ -174,17 +175,23 @@ TEST(Authentication, Exchanges) {
         int status;
         Lines transcript;
     } cases[] = {
-        {{"-h", "LOGIN", "-u", "alice"}, 316, Lines{"EHLO me", "QUIT"}},
-        {{"-h", "cram-md5", "-p", "x"}, 316, Lines{"EHLO me", "QUIT"}},
+        {{"-h", "LOGIN", "-u", "alice"}, kMailNoAuthInfo, Lines{"EHLO me", "QUIT"}},
+        {{"-h", "cram-md5", "-p", "x"}, kMailNoAuthInfo, Lines{"EHLO me", "QUIT"}},
         // The longest credentials whose base64 form fits, and one byte more.
         {{"-h", "PLAIN", "-u", "alice", "-p", std::string(758, 'p')}, 0, {}},
         {{"-h", "PLAIN", "-u", "alice", "-p", std::string(759, 'p')},
-         316,
+         kMailNoAuthInfo,
          Lines{"EHLO me", "QUIT"}},
         {{"-h", "LOGIN", "-u", std::string(765, 'u'), "-p", "x"}, 0, {}},
-        {{"-h", "LOGIN", "-u", std::string(766, 'u'), "-p", "x"}, 316, Lines{"EHLO me", "QUIT"}},
-        {{"-h", "LOGIN", "-u", "x", "-p", std::string(766, 'p')}, 316, Lines{"EHLO me", "QUIT"}},
-        {{"-h", "CRAM-MD5", "-u", std::string(733, 'u'), "-p", "x"}, 316, Lines{"EHLO me", "QUIT"}},
+        {{"-h", "LOGIN", "-u", std::string(766, 'u'), "-p", "x"},
+         kMailNoAuthInfo,
+         Lines{"EHLO me", "QUIT"}},
+        {{"-h", "LOGIN", "-u", "x", "-p", std::string(766, 'p')},
+         kMailNoAuthInfo,
+         Lines{"EHLO me", "QUIT"}},
+        {{"-h", "CRAM-MD5", "-u", std::string(733, 'u'), "-p", "x"},
+         kMailNoAuthInfo,
+         Lines{"EHLO me", "QUIT"}},
         {{"-h", "LOGIN", "-u", "tim", "-p", "pw"},
          0,
          Lines{"EHLO me", "AUTH LOGIN", "dGlt", "cHc=", "MAIL FROM:<a@x>"}},
@@ -210,7 +217,7 @@ TEST(Authentication, Exchanges) {
         CorvixResult r = RunCorvix(args);
         EXPECT_EQ(r.Status, c.status) << r.Err;
         Lines seen = server.Transcript();
-        if (c.status == 316) {
+        if (c.status == kMailNoAuthInfo) {
             EXPECT_EQ(seen, c.transcript);
         } else if (!c.transcript.empty()) {
             ASSERT_GE(seen.size(), c.transcript.size());
@@ -226,7 +233,7 @@ TEST(Authentication, CramMd5ChallengeThatIsNotBase64) {
     TempDir dir;
     CorvixResult r = RunCorvix(
         MailArgs(dir.Write("b", "x\n"), server.Port(), {"-h", "CRAM-MD5", "-u", "tim", "-p", "k"}));
-    EXPECT_EQ(r.Status, 303);
+    EXPECT_EQ(r.Status, kMailServerError);
     EXPECT_NE(r.Err.find("\"334 ***notbase64\""), std::string::npos);
     EXPECT_EQ(server.Transcript().back(), "QUIT");
 }

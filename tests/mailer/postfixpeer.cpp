@@ -1,12 +1,12 @@
 #include "postfixpeer.h"
 
 #include "files.h"
+#include "waituntil.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -51,19 +51,15 @@ PostfixPeer::PostfixPeer() {
 
 bool PostfixPeer::NextMessage(std::string* data, std::chrono::milliseconds limit) {
     const std::string box = root_.File("mail/box");
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        std::vector<std::string> names = Entries(box + "/new");
-        if (!names.empty()) {
-            std::string name = *std::min_element(names.begin(), names.end());
-            *data = WithCrLf(ReadWholeFile(box + "/new/" + name));
-            std::rename((box + "/new/" + name).c_str(), (box + "/cur/" + name).c_str());
-            return true;
-        }
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    std::vector<std::string> names;
+    if (!WaitUntil([&] { return !(names = Entries(box + "/new")).empty(); },
+                   limit,
+                   std::chrono::milliseconds(20)))
+        return false;
+    std::string name = *std::min_element(names.begin(), names.end());
+    *data = WithCrLf(ReadWholeFile(box + "/new/" + name));
+    std::rename((box + "/new/" + name).c_str(), (box + "/cur/" + name).c_str());
+    return true;
 }
 
 std::string PostfixPeer::Log() const {

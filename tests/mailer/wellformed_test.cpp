@@ -5,6 +5,7 @@
 // delivered message is parsed strictly with Python's mail parser and
 // compared with what was sent (mail_check.py).
 #include "corvixrun.h"
+#include "mailer/mailerror.h"
 #include "postfixpeer.h"
 #include "scriptedserver.h"
 #include "smtppeer.h"
@@ -80,8 +81,8 @@ const Case kCases[] = {
     {"long subject", Words(1100), "body\n", kLatin1, 0, {{"a.txt", "x"}}},
     {"long subject without blanks", std::string(1100, 's'), "body\n", "", 0, {}},
     {"subject with a line break", "first\nX-Injected: yes", "body\n", "", 0, {}},
-    {"FIFO as body", "s", "", "", 0, {}, 1, 0, Case::kFifo, false, 305},
-    {"device as body", "s", "", "", 0, {}, 1, 0, Case::kDevice, false, 305},
+    {"FIFO as body", "s", "", "", 0, {}, 1, 0, Case::kFifo, false, kMailFileOpen},
+    {"device as body", "s", "", "", 0, {}, 1, 0, Case::kDevice, false, kMailFileOpen},
     {"FIFO and device as attachments",
      "s",
      "body\n",

@@ -4,12 +4,12 @@
 #include "console/settings/logreaders.h"
 #include "console/settings/productlists.h"
 #include "progdir.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -111,11 +111,15 @@ TEST_F(Agent, ProgressIsWrittenAsTheStepsHappen) {
     ASSERT_EQ(StartProcess(program.c_str(), here.c_str(), SW_MINIMIZE, pi), 0);
     std::set<size_t> seen;
     DWORD status = 99;
-    while (!PollProcess(pi, status)) {
-        seen.insert(ProgressCodes().size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    bool ended = WaitUntil(
+        [&] {
+            seen.insert(ProgressCodes().size());
+            return PollProcess(pi, status);
+        },
+        std::chrono::seconds(60),
+        std::chrono::milliseconds(5));
     ASSERT_EQ(chdir(old), 0);
+    ASSERT_TRUE(ended);
     EXPECT_EQ(status, 0u);
     EXPECT_GE(seen.size(), 3u); // partial states were visible
     EXPECT_EQ(ProgressCodes().size(), 11u);

@@ -6,6 +6,7 @@
 #include "progdir.h"
 #include "throwaway.h"
 
+#include "platform/cmd/batchfile.h"
 #include "platform/win/childrun.h"
 #include "platform/win/cmdline.h"
 #include "platform/win/lasterror.h"
@@ -89,18 +90,18 @@ TEST_F(RootChain, EachStepRefusesWhatAnotherAccountCouldHaveReplaced) {
         {"agent.bat in a directory its group may write",
          [](const ProgramDir& d) { chmod(d.path().c_str(), 0775); },
          true,
-         9009 & 0xFF,
+         kProgramNotFound & 0xFF,
          "cmd: refused to run \"agent.bat\" as root: \"<dir>\" may be written by other accounts"},
         {"a runner of another account",
          [other](const ProgramDir& d) { chown(d.file("tiskel").c_str(), other, 0); },
          false,
-         9009 & 0xFF,
+         kProgramNotFound & 0xFF,
          "cmd: refused to run \"<dir>/tiskel\" as root: \"<dir>/tiskel\" belongs to another "
          "account"},
         {"an agent its group may write",
          [](const ProgramDir& d) { chmod(d.file("korvane").c_str(), 0775); },
          false,
-         9009 & 0xFF,
+         kProgramNotFound & 0xFF,
          "cmd: refused to run \"<dir>/korvane\" as root: \"<dir>/korvane\" may be written by "
          "other accounts"},
         {"an interpreter in a directory everyone may write",

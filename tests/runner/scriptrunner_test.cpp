@@ -1,6 +1,7 @@
 #include "runner/scriptrunner.h"
 
 #include "filesizelimit.h"
+#include "platform/cmd/batchfile.h"
 #include "progdir.h"
 
 #include <chrono>
@@ -51,7 +52,7 @@ TEST_F(Runner, StatusOfTheLastCommandInFull) {
         {kHelper + " report 0", 0},
         {kHelper + " report 301", 301},
         {kHelper + " report -1", 0xFFFFFFFFu},
-        {"kv-no-such-agent -pids x", 9009},
+        {"kv-no-such-agent -pids x", kProgramNotFound},
         {"", 0}, // only "echo off"
     };
     for (const Case& c : cases) {

@@ -3,30 +3,21 @@
 #include "console/settings/logreaders.h"
 #include "platform/win/childrun.h"
 #include "progdir.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
-#include <functional>
 #include <gtest/gtest.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const char kJob[] = "korvane -pids handledprods.txt -qh \"userid=u&password=secret\""
                     " -du \"http://127.0.0.1:9/\" -r \"patches\" -pers 1";
-
-bool WaitUntil(const std::function<bool()>& done, int seconds) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // The live processes whose current directory is dir: the runner, the
 // interpreter and the agent of a run there.
@@ -65,7 +56,7 @@ class RunnerStopped : public ::testing::Test {
     void TearDown() override {
         for (pid_t pid : ProcessesIn(dir.path()))
             kill(pid, SIGKILL);
-        WaitUntil([&] { return ProcessesIn(dir.path()).empty(); }, 10);
+        WaitUntil([&] { return ProcessesIn(dir.path()).empty(); }, 10s);
     }
     // Starts the runner as "agent.bat" does and waits until the agent runs.
     void StartRun() {
@@ -75,7 +66,7 @@ class RunnerStopped : public ::testing::Test {
         start.currentDirectory = dir.path().c_str();
         start.showMode = SW_MINIMIZE;
         ASSERT_TRUE(StartChild(start, runner));
-        ASSERT_TRUE(WaitUntil([&] { return dir.exists("kv.log"); }, 30));
+        ASSERT_TRUE(WaitUntil([&] { return dir.exists("kv.log"); }, 30s));
         ASSERT_TRUE(dir.exists("tmp.bat"));
     }
     DWORD Stop(int sig) {
@@ -91,7 +82,7 @@ TEST_F(RunnerStopped, SignalGoesOnAndThePlainCommandLineGoes) {
         StartRun();
         EXPECT_EQ(Stop(sig), DWORD(128 + sig)) << sig;
         EXPECT_FALSE(dir.exists("tmp.bat")) << sig;
-        EXPECT_TRUE(WaitUntil([&] { return ProcessesIn(dir.path()).empty(); }, 10))
+        EXPECT_TRUE(WaitUntil([&] { return ProcessesIn(dir.path()).empty(); }, 10s))
             << sig << ": the agent runs on";
         int none = -12345;
         EXPECT_EQ(ReadExitCode(dir.file("kv.log").c_str(), &none), -12345)

@@ -1,9 +1,10 @@
 #include "loopback.h"
 
+#include "waituntil.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -60,11 +61,6 @@ bool LoopbackAccepts(int port) {
 }
 
 bool AwaitLoopbackPort(int port, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!LoopbackAccepts(port)) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return WaitUntil(
+        [port] { return LoopbackAccepts(port); }, limit, std::chrono::milliseconds(20));
 }

@@ -2,6 +2,7 @@
 
 #include "files.h"
 #include "loopback.h"
+#include "waituntil.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -9,20 +10,15 @@
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 // Polls for the end of pid until limit; true when it ended.
 bool Reaped(pid_t pid, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    do {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+    return WaitUntil([pid] { return waitpid(pid, nullptr, WNOHANG) == pid; },
+                     limit,
+                     std::chrono::milliseconds(2));
 }
 
 } // namespace
@@ -64,13 +60,10 @@ PeerProcess::~PeerProcess() {
 }
 
 int PeerProcess::ReadPort(std::chrono::milliseconds limit) const {
-    auto deadline = std::chrono::steady_clock::now() + limit;
     std::string text;
-    while ((text = ReadWholeFile(output_)).find('\n') == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("peer printed no port: " + text);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    if (!WaitUntil([&] { return (text = ReadWholeFile(output_)).find('\n') != std::string::npos; },
+                   limit))
+        throw std::runtime_error("peer printed no port: " + text);
     return std::atoi(text.c_str());
 }
 

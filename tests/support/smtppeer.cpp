@@ -1,10 +1,10 @@
 #include "smtppeer.h"
 
 #include "files.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <sstream>
-#include <thread>
 
 SmtpPeer::SmtpPeer(const std::string& spool, const std::string& user, const std::string& secret)
     : spool_(spool) {
@@ -20,9 +20,7 @@ SmtpPeer::SmtpPeer(const std::string& spool, const std::string& user, const std:
 bool SmtpPeer::Message(int n, ReceivedMail* mail) const {
     std::string base = spool_ + "/" + std::to_string(n);
     // The envelope file appears last, once the data is complete.
-    for (int i = 0; i < 100 && !FileExists(base + ".env"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!FileExists(base + ".env"))
+    if (!WaitUntil([&] { return FileExists(base + ".env"); }, std::chrono::seconds(2)))
         return false;
     std::istringstream env(ReadWholeFile(base + ".env"));
     std::vector<std::string> lines;

@@ -1,11 +1,13 @@
 // The shared test helpers: a temporary directory is private, real and gone
 // afterwards; loopback ports are free or listening as promised; a peer
-// process is reachable once started and gone once stopped.
+// process is reachable once started and gone once stopped; a wait ends when
+// its condition holds or at its deadline.
 
 #include "files.h"
 #include "loopback.h"
 #include "peerprocess.h"
 #include "tempdir.h"
+#include "waituntil.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,44 @@ TEST(PeerProcess, APeerThatNeverListensIsReported) {
     EXPECT_THROW(peer.ReadPort(std::chrono::milliseconds(200)), std::runtime_error);
     EXPECT_THROW(AwaitPeerPort(FreeLoopbackPort(), std::chrono::milliseconds(200)),
                  std::runtime_error);
+}
+
+// A wait ends as soon as its condition holds, or at its deadline after one
+// last look; never a step later.
+TEST(WaitUntil, EndsWhenTheConditionHoldsOrAtTheDeadline) {
+    using namespace std::chrono;
+    const struct {
+        const char* name;
+        int trueFromAsk; // 0: never
+        milliseconds limit, step;
+        bool expected;
+        milliseconds atLeast, below;
+    } cases[] = {
+        {"holds at once", 1, 1000ms, 200ms, true, 0ms, 100ms},
+        {"holds at the third ask", 3, 1000ms, 50ms, true, 100ms, 400ms},
+        {"never holds", 0, 300ms, 50ms, false, 300ms, 600ms},
+        {"a step longer than the limit", 0, 100ms, 5000ms, false, 100ms, 1000ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asks = 0;
+        steady_clock::time_point lastAsk;
+        const auto start = steady_clock::now();
+        const bool held = WaitUntil(
+            [&] {
+                lastAsk = steady_clock::now();
+                return ++asks == c.trueFromAsk;
+            },
+            c.limit,
+            c.step);
+        const auto took = steady_clock::now() - start;
+        EXPECT_EQ(held, c.expected);
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, c.below);
+        if (!c.expected) {
+            EXPECT_GE(lastAsk - start, c.limit) << "no last look at the deadline";
+        }
+    }
 }
 
 } // namespace

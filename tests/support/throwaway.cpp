@@ -1,5 +1,7 @@
 #include "throwaway.h"
 
+#include "waituntil.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
@@ -30,12 +32,8 @@ bool Succeeds(const std::vector<std::string>& args) {
 }
 
 bool SucceedsWithRetries(const std::vector<std::string>& args) {
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (Succeeds(args))
-            return true;
-        usleep(250 * 1000);
-    }
-    return false;
+    return WaitUntil(
+        [&] { return Succeeds(args); }, std::chrono::seconds(5), std::chrono::milliseconds(250));
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "xsession.h"
 
 #include "files.h"
+#include "waituntil.h"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 XSession::XSession() {
@@ -20,8 +20,8 @@ XSession::XSession() {
                                  "3>\"$0\"",
                                  number},
         dir_.File("server.log"));
-    if (!AwaitCondition([&] { return ReadWholeFile(number).find('\n') != std::string::npos; },
-                        std::chrono::seconds(20)))
+    if (!WaitUntil([&] { return ReadWholeFile(number).find('\n') != std::string::npos; },
+                   std::chrono::seconds(20)))
         throw std::runtime_error("the X server did not start: " +
                                  ReadWholeFile(dir_.File("server.log")));
     display_ = ":" + std::to_string(std::atoi(ReadWholeFile(number).c_str()));
@@ -29,7 +29,7 @@ XSession::XSession() {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     windowManager_ = std::make_unique<PeerProcess>(
         std::vector<std::string>{"/usr/bin/openbox", "--sm-disable"}, dir_.File("wm.log"));
-    if (!AwaitCondition(
+    if (!WaitUntil(
             [] {
                 return RunTool({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") !=
                        std::string::npos;
@@ -69,14 +69,4 @@ std::string RunTool(const std::vector<std::string>& argv) {
     close(out[0]);
     waitpid(pid, nullptr, 0);
     return text;
-}
-
-bool AwaitCondition(const std::function<bool()>& ready, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }

@@ -6,8 +6,6 @@
 #include "peerprocess.h"
 #include "tempdir.h"
 
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,5 +29,3 @@ class XSession {
 // Runs a program (found on PATH) to its end and gives what it wrote on its
 // standard output.
 std::string RunTool(const std::vector<std::string>& argv);
-// Waits until ready() holds; false once limit has passed.
-bool AwaitCondition(const std::function<bool()>& ready, std::chrono::milliseconds limit);

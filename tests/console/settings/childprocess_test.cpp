@@ -1,19 +1,20 @@
 #include "console/settings/childprocess.h"
 
 #include "tempdir.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
 DWORD PollToEnd(PROCESS_INFORMATION& pi) {
     DWORD status = 0xDEADBEEF;
-    while (!PollProcess(pi, status))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitUntil([&] { return PollProcess(pi, status); },
+                          std::chrono::seconds(10),
+                          std::chrono::milliseconds(1)));
     return status;
 }
 
@@ -46,10 +47,7 @@ TEST(ChildProcess, FailedWaitIsNoSuccess) {
     sigaction(SIGCHLD, &ignore, &old);
     PROCESS_INFORMATION pi{};
     ASSERT_EQ(StartProcess("false", "", SW_MINIMIZE, pi), 0);
-    DWORD status = 0;
-    while (!PollProcess(pi, status))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(status, kWaitFailedStatus);
+    EXPECT_EQ(PollToEnd(pi), kWaitFailedStatus);
     sigaction(SIGCHLD, &old, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "console/settings/taskscheduler.h"
 
 #include "schedfixture.h"
+#include "waituntil.h"
 
 #include "platform/scheduler/failure.h"
 #include "platform/scheduler/widetext.h"
@@ -18,7 +19,6 @@
 #include <pwd.h>
 #include <string>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -468,9 +468,7 @@ TEST_F(ServiceProbe, TheAgentOfTheOlderFamilyIsSearchedAndStarted) {
     Daemon(env.root + "/mstask.exe");
     EXPECT_EQ(StartSchedulerServiceFor(1), 0);
     setenv("PATH", oldPath.c_str(), 1);
-    for (int i = 0; i < 200 && !Started(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(Started());
+    EXPECT_TRUE(WaitUntil([this] { return Started(); }, std::chrono::seconds(2)));
 }
 
 } // namespace

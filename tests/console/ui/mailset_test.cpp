@@ -7,6 +7,7 @@
 
 #include "loopback.h"
 #include "smtppeer.h"
+#include "waituntil.h"
 
 #include "platform/vcl/qtbridge.h"
 
@@ -327,8 +328,7 @@ TEST_F(VelkMailTest, InputDuringTheWaitStartsNoSecondTestMail) {
         QWidget* window = WidgetOf(&dialog);
         // The user keeps typing while the window thread only polls.
         std::thread typist([&, focused, window] {
-            for (int i = 0; i < 400 && !fs::exists(file("starts")); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            WaitUntil([&] { return fs::exists(file("starts")); }, std::chrono::seconds(4));
             for (int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
                 QApplication::postEvent(focused,
                                         new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));

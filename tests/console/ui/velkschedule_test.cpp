@@ -3,6 +3,7 @@
 // after them.
 
 #include "consolefixture.h"
+#include "throwaway.h"
 
 #include "console/ui/scheduletrigger.h"
 #include "platform/scheduler/spawn.h"
@@ -401,23 +402,8 @@ class OtherAccountTest : public VelkScheduleTest {
             GTEST_SKIP() << "needs root: creates an account to run the job as";
         VelkScheduleTest::SetUp();
         account = "kvother" + std::to_string(getpid() % 100000);
-        // Tried again while another test holds the lock of the account files.
-        SpawnResult r;
-        for (int attempt = 0; attempt < 20 && !made; ++attempt) {
-            r = RunProgram({"/usr/sbin/useradd",
-                            "--system",
-                            "--no-create-home",
-                            "--home-dir",
-                            dir,
-                            "--shell",
-                            "/usr/sbin/nologin",
-                            account},
-                           "");
-            made = r.error == 0 && r.exitStatus == 0;
-            if (!made)
-                usleep(250 * 1000);
-        }
-        ASSERT_TRUE(made) << r.errors;
+        made = AddThrowAwayAccount(account, dir);
+        ASSERT_TRUE(made) << "useradd " << account;
         // Copies the account can run, where the links lead into the build.
         for (const char* program : {"cmd", "tiskel", "korvane", "taskrun"}) {
             fs::remove(file(program));
@@ -428,12 +414,8 @@ class OtherAccountTest : public VelkScheduleTest {
         SetSchedulerConfig(config);
     }
     void TearDown() override {
-        for (int attempt = 0; made && attempt < 20; ++attempt) {
-            SpawnResult r = RunProgram({"/usr/sbin/userdel", account}, "");
-            made = !(r.error == 0 && r.exitStatus == 0);
-            if (made)
-                usleep(250 * 1000);
-        }
+        if (made)
+            RemoveThrowAwayAccount(account);
         VelkScheduleTest::TearDown();
     }
     // The whole Apply: settings, job files, schedule.

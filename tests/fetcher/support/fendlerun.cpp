@@ -1,10 +1,11 @@
 #include "support/fendlerun.h"
 
+#include "waituntil.h"
+
 #include <chrono>
 #include <csignal>
 #include <sys/mman.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,16 +28,14 @@ double Now() {
 // The exit status, or -1 with the signal that ended the run (SIGKILL when it
 // outlived the time-out).
 int Wait(pid_t pid, int timeoutSeconds, int& signal) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            signal = SIGKILL;
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!WaitUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; },
+                   std::chrono::seconds(timeoutSeconds),
+                   std::chrono::milliseconds(5))) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        signal = SIGKILL;
+        return -1;
     }
     signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -99,4 +98,9 @@ RunFendle(const std::string& folder, const std::vector<std::string>& args, int t
 
 std::string LocalUrl(int port, const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(port) + path;
+}
+
+std::string HttpErrorLine(const FetchError& error, int value) {
+    return "HTTP Connection Error: " + std::to_string(error.code) + ", " + std::to_string(value) +
+           ", " + error.text;
 }

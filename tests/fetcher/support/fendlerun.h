@@ -1,6 +1,8 @@
 #pragma once
 // Runs the real fendle program in a folder and gives what it did.
 
+#include "fetcher/fetcherrors.h"
+
 #include <string>
 #include <vector>
 
@@ -34,3 +36,7 @@ class FendleProcess {
 
 // A loopback URL on port.
 std::string LocalUrl(int port, const std::string& path);
+
+// The line fendle writes when its HTTP road fails: the table's code and text
+// with the value of the moment (an errno, a resolver code, or a code again).
+std::string HttpErrorLine(const FetchError& error, int value);

@@ -6,6 +6,7 @@
 #include "console/settings/taskscheduler.h"
 
 #include "schedfixture.h"
+#include "waituntil.h"
 
 #include "platform/scheduler/spawn.h"
 #include "platform/scheduler/widetext.h"
@@ -18,7 +19,6 @@
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -114,10 +114,10 @@ TEST_F(RealCron, ADueWorkItemRunsItsBatchFileInItsWorkingDirectory) {
     Succeeds({"/usr/bin/crontab", "-u", account, "-l"}, &crontab);
 
     const std::string made = prog + "/made-by-cron.txt";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!FileExists(made) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    EXPECT_TRUE(FileExists(made)) << "crontab of " << account << ":\n" << crontab;
+    EXPECT_TRUE(WaitUntil(
+        [&] { return FileExists(made); }, std::chrono::seconds(90), std::chrono::milliseconds(250)))
+        << "crontab of " << account << ":\n"
+        << crontab;
 
     EXPECT_EQ(DeleteWorkItem(u"KorvaneUpdateTask"), S_OK);
     SchedulerRelease();
@@ -178,9 +178,7 @@ TEST_F(RealCron, AwkwardPathsRunExactlyAsTheyAre) {
                 return false;
         return true;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!allMade() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    WaitUntil(allMade, std::chrono::seconds(90), std::chrono::milliseconds(250));
     for (const std::string& dir : dirs)
         EXPECT_TRUE(FileExists(dir + "/made-by-cron.txt")) << dir << " in\n" << crontab;
 }

@@ -2,11 +2,11 @@
 
 #include "platform/win/lasterror.h"
 #include "tempdir.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -111,8 +111,9 @@ TEST(ChildRun, PollNeverBlocksAndReleasesAtTheEnd) {
     EXPECT_EQ(status, 12345u);
     kill(static_cast<pid_t>(running.dwProcessId), SIGKILL);
     EXPECT_EQ(WaitAndRelease(running), DWORD(128 + SIGKILL));
-    while (!PollChild(process, status))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(WaitUntil([&] { return PollChild(process, status); },
+                          std::chrono::seconds(10),
+                          std::chrono::milliseconds(1)));
     EXPECT_EQ(status, 42u);
     EXPECT_FALSE(CloseHandle(process.hProcess));
     EXPECT_FALSE(CloseHandle(process.hThread));
@@ -131,8 +132,9 @@ TEST(ChildRun, FailedWaitIsAFailure) {
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(StartChild(Helper("exit 0"), process));
     status = 0;
-    while (!PollChild(process, status))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitUntil([&] { return PollChild(process, status); },
+                          std::chrono::seconds(10),
+                          std::chrono::milliseconds(1)));
     EXPECT_EQ(status, kWaitFailedStatus);
     sigaction(SIGCHLD, &old, nullptr);
 }

@@ -4,6 +4,7 @@
 #include "platform/win/childrun.h"
 #include "platform/win/lasterror.h"
 #include "tempdir.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <csignal>
@@ -169,10 +170,10 @@ TEST(Process, ClosedHandlesLetTheProcessGo) {
     EXPECT_TRUE(CloseHandle(running.pi.hProcess));
     EXPECT_TRUE(CloseHandle(running.pi.hThread));
     EXPECT_EQ(kill(pid, 0), 0) << "it runs on";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (StateOf(pid) != 'Z' && std::chrono::steady_clock::now() < deadline)
-        usleep(5000);
-    ASSERT_EQ(StateOf(pid), 'Z');
+    ASSERT_TRUE(WaitUntil([pid] { return StateOf(pid) == 'Z'; },
+                          std::chrono::seconds(20),
+                          std::chrono::milliseconds(5)))
+        << "state " << StateOf(pid);
     Child next("exit 0");
     ASSERT_TRUE(next.started);
     next.Finish();

@@ -1,6 +1,7 @@
 #include "platform/win/shellopen.h"
 
 #include "tempdir.h"
+#include "waituntil.h"
 
 #include <chrono>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -49,13 +49,7 @@ class StandInOpener {
 };
 
 bool EndsWithin(std::chrono::seconds limit) {
-    auto deadline = Clock::now() + limit;
-    while (ShellOpensRunning()) {
-        if (Clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return WaitUntil([] { return !ShellOpensRunning(); }, limit);
 }
 
 struct OpenerCase {
@@ -94,12 +88,8 @@ TEST(ShellOpen, OpenersThatRunOnStayFollowed) {
     ShellExecuteA(nullptr, "open", "file:///stays-open", nullptr, nullptr, 1);
     StandInOpener failing("exit 4");
     ShellExecuteA(nullptr, "open", "mailto:a@example.org", nullptr, nullptr, 1);
-    auto deadline = Clock::now() + std::chrono::seconds(10);
     std::vector<std::string> failed;
-    while (failed.empty() && Clock::now() < deadline) {
-        failed = TakeFailedShellOpens();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    WaitUntil([&] { return !(failed = TakeFailedShellOpens()).empty(); }, std::chrono::seconds(10));
     EXPECT_EQ(failed, std::vector<std::string>{"mailto:a@example.org"});
     EXPECT_TRUE(ShellOpensRunning()) << "the first opener still runs";
     EXPECT_TRUE(EndsWithin(std::chrono::seconds(10)));

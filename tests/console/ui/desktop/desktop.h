@@ -7,13 +7,12 @@
 #include "platform/vcl/forms.h"
 #include "platform/vcl/qtbridge.h"
 #include "platform/vcl/responder.h"
+#include "waituntil.h"
 #include "xsession.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -41,15 +40,15 @@ inline std::string WindowId(TForm& form) {
 
 // Lets the message loop run until ready() holds; false once limit has passed.
 inline bool PumpUntil(const std::function<bool()>& ready, int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!ready()) {
-        if (clock.elapsed() > milliseconds)
+    return WaitUntil(
+        [&] {
+            if (ready())
+                return true;
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
             return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
+        },
+        std::chrono::milliseconds(milliseconds),
+        std::chrono::milliseconds(2));
 }
 
 // A property of a window as xprop prints it ("" when it has none).

@@ -6,6 +6,7 @@
 #include "desktop.h"
 
 #include "peerprocess.h"
+#include "waituntil.h"
 
 #include <atomic>
 #include <chrono>
@@ -66,7 +67,7 @@ TEST_F(DesktopMailTest, WhileTheMailSenderWaitsTheConsoleAnswersAndShowsItsProgr
             std::atomic<bool>& flag;
             ~Finish() { flag = true; }
         } finish{done};
-        if (!AwaitCondition([&] { return ActiveWindow() == dialogId; }, 10s))
+        if (!WaitUntil([&] { return ActiveWindow() == dialogId; }, 10s))
             return;
         RunTool({"xdotool",
                  "mousemove",
@@ -76,7 +77,7 @@ TEST_F(DesktopMailTest, WhileTheMailSenderWaitsTheConsoleAnswersAndShowsItsProgr
                  std::to_string(testAt.y()),
                  "click",
                  "1"});
-        waitShown = AwaitCondition([&] { return Viewable(waitId); }, 10s);
+        waitShown = WaitUntil([&] { return Viewable(waitId); }, 10s);
         if (!waitShown)
             return;
         above = StackPosition(waitId) > StackPosition(dialogId);
@@ -84,12 +85,15 @@ TEST_F(DesktopMailTest, WhileTheMailSenderWaitsTheConsoleAnswersAndShowsItsProgr
         PressCloseBox(dialogId);
         // The window manager pings on the press; an unanswered ping marks the
         // title within a few seconds.
-        while (Viewable(waitId)) {
-            if (WindowProperty(dialogId, "_NET_WM_VISIBLE_NAME").find("Not Responding") !=
-                std::string::npos)
-                notResponding = true;
-            std::this_thread::sleep_for(200ms);
-        }
+        WaitUntil(
+            [&] {
+                if (WindowProperty(dialogId, "_NET_WM_VISIBLE_NAME").find("Not Responding") !=
+                    std::string::npos)
+                    notResponding = true;
+                return !Viewable(waitId);
+            },
+            60s,
+            200ms);
     });
     std::vector<std::string> messages;
     bool stayedOpen = false;
