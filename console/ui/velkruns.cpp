@@ -21,14 +21,12 @@
 
 namespace {
 
-const char* const kAgentLog = "kv.log";
-const char* const kProgressLog = "lastop.log";
 constexpr int kFirstStep = 1;
 constexpr int kLastStep = 17;
 
 int RunExitCode() {
     int exitCode = -1;
-    ReadExitCode(kAgentLog, &exitCode);
+    ReadExitCode(AgentLogName, &exitCode);
     return exitCode;
 }
 
@@ -64,7 +62,7 @@ void TKVConsole::BitBtnUpdateListClick(TObject*) {
         return;
     std::string arguments = BuildQueryArguments(DataHandler, CurrentAgentService());
     RunningPanelStart();
-    if (StartProcess("korvane", arguments.c_str(), SW_MINIMIZE, AgentProcess) != 0) {
+    if (StartProcess(AgentProgramName, arguments.c_str(), SW_MINIMIZE, AgentProcess) != 0) {
         RunningPanelStop();
         ShowStartFailure(UiTexts.ProductListError);
         return;
@@ -108,7 +106,7 @@ void TKVConsole::ShowStartFailure(const String& title) {
 
 void TKVConsole::ShowRunFailure(const String& title) {
     char detail[1024];
-    MessageText(LastErrorCode(kAgentLog), detail);
+    MessageText(LastErrorCode(AgentLogName), detail);
     ShowMessageDialog(MsgError, title, detail);
 }
 
@@ -124,12 +122,12 @@ void TKVConsole::RunningPanelStart() {
     ProgressBar1->SetMax(kLastStep);
     SetCloseItemEnabled(false);
     ShieldCoveredControls(true);
-    DeleteFileA(kProgressLog);
+    DeleteFileA(ProgressLogName);
     Repaint();
 }
 
 void TKVConsole::RunningPanelStep() {
-    while (ReadLineN(kProgressLog, ProgressLine, ProgressLineCount) == 0) {
+    while (ReadLineN(ProgressLogName, ProgressLine, ProgressLineCount) == 0) {
         ++ProgressLineCount;
         // A line without its time or text field shows nothing; its code still
         // counts.
