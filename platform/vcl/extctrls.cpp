@@ -167,6 +167,10 @@ void TPicture::LoadFromFile(const String& fileName) {
     QString ext = info.suffix().toLower();
     QByteArray format = ext == "jpg" || ext == "jpeg" ? "jpeg" : ext.toLatin1();
     QImageReader reader(Q(fileName), format);
+    // The format is known from the name: probing every image plugin for it
+    // would load them all, which costs a start of the console more than
+    // reading the picture.
+    reader.setAutoDetectImageFormat(false);
     QImage loaded = reader.read();
     if (loaded.isNull())
         throw EInvalidGraphic("Invalid picture in \"" + fileName + "\"");
