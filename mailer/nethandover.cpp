@@ -25,34 +25,41 @@ bool NetResolveHost(const char* host, uint32_t* networkAddress) {
 namespace {
 
 NetSocket ConnectAddress(uint32_t networkAddress, int port, int timeout) {
-    NetSocket s = NetCreateSocket(AF_INET, SOCK_STREAM, 0);
-    if (s == kNoSocket)
+    NetSocketHold s(NetCreateSocket(AF_INET, SOCK_STREAM, 0));
+    if (s.Get() == kNoSocket)
         return kNoSocket;
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<uint16_t>(port));
     to.sin_addr.s_addr = networkAddress;
-    if (NetConnect(s, reinterpret_cast<sockaddr*>(&to), sizeof to, timeout) != 0) {
-        NetCloseSocket(s, 1);
+    if (NetConnect(s.Get(), reinterpret_cast<sockaddr*>(&to), sizeof to, timeout) != 0)
         return kNoSocket;
-    }
-    return s;
+    return s.Release();
 }
 
 NetSocket BindFirstFree(int firstPort, int endPort) {
-    NetSocket s = NetCreateSocket(AF_INET, SOCK_STREAM, 0);
-    if (s == kNoSocket)
+    NetSocketHold s(NetCreateSocket(AF_INET, SOCK_STREAM, 0));
+    if (s.Get() == kNoSocket)
         return kNoSocket;
     for (int port = firstPort; port < endPort; ++port) {
         sockaddr_in at{};
         at.sin_family = AF_INET;
         at.sin_port = htons(static_cast<uint16_t>(port));
         at.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (::bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
-            return s;
+        if (::bind(s.Get(), reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
+            return s.Release();
     }
-    NetCloseSocket(s, 1);
     return kNoSocket;
+}
+
+// The port a peer hands over on a first connection, which is closed before
+// the port is used; -1 when none came.
+int ReceiveHandedPort(uint32_t networkAddress, int port, int connectTimeout, int receiveTimeout) {
+    NetSocketHold first(ConnectAddress(networkAddress, port, connectTimeout));
+    int32_t handedPort = 0;
+    if (first.Get() == kNoSocket || NetRecvInt32(first.Get(), &handedPort, receiveTimeout) == 0)
+        return -1;
+    return handedPort & 0xffff;
 }
 
 } // namespace
@@ -92,35 +99,26 @@ int NetRecvInt16(NetSocket socket, int16_t* value, int timeout) {
 
 NetSocket NetListenAndHandOver(
     NetSocket control, int firstPort, int endPort, int acceptTimeout, int sendTimeout) {
-    NetSocket listening = BindFirstFree(firstPort, endPort);
-    if (listening == kNoSocket)
+    NetSocketHold listening(BindFirstFree(firstPort, endPort));
+    if (listening.Get() == kNoSocket)
         return kNoSocket;
     sockaddr_in bound{};
     socklen_t length = sizeof bound;
-    ::getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &length);
+    ::getsockname(listening.Get(), reinterpret_cast<sockaddr*>(&bound), &length);
     // Listening before the port goes out: a peer that connects at once must
     // not be refused.
-    if (::listen(listening, 1) != 0 ||
-        NetSendInt32(control, ntohs(bound.sin_port), sendTimeout) == 0) {
-        NetCloseSocket(listening, 1);
+    if (::listen(listening.Get(), 1) != 0 ||
+        NetSendInt32(control, ntohs(bound.sin_port), sendTimeout) == 0)
         return kNoSocket;
-    }
-    NetSocket accepted = NetAccept(listening, nullptr, nullptr, acceptTimeout);
-    NetCloseSocket(listening, 1);
-    return accepted;
+    return NetAccept(listening.Get(), nullptr, nullptr, acceptTimeout);
 }
 
 NetSocket NetConnectHandedOver(const char* host, int port, int connectTimeout, int receiveTimeout) {
     uint32_t address;
     if (!NetResolveHost(host, &address))
         return kNoSocket;
-    NetSocket first = ConnectAddress(address, port, connectTimeout);
-    if (first == kNoSocket)
+    int handedPort = ReceiveHandedPort(address, port, connectTimeout, receiveTimeout);
+    if (handedPort < 0)
         return kNoSocket;
-    int32_t handedPort = 0;
-    int got = NetRecvInt32(first, &handedPort, receiveTimeout);
-    NetCloseSocket(first, 1);
-    if (got == 0)
-        return kNoSocket;
-    return ConnectAddress(address, handedPort & 0xffff, connectTimeout);
+    return ConnectAddress(address, handedPort, connectTimeout);
 }

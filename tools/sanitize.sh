@@ -13,7 +13,7 @@ seconds=${KV_FUZZ_SECONDS:-20}
 
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
          -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-         -DKV_SANITIZE=ON -DKV_STATIC=OFF
+         -DKV_SANITIZE=ON -DKV_STATIC=OFF -DKV_WERROR=ON
          -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON)  # no benchmarks in this pass
 [ -f tests/fuzz/CMakeLists.txt ] && options+=(-DKV_FUZZ=ON)
 if command -v ccache >/dev/null; then

@@ -193,17 +193,28 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
     out.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void PutId(std::vector<uint8_t>& out, const char* id) {
-    out.insert(out.end(), id, id + 4);
+// A four-character code as the source spells it: the literal's four
+// characters and its terminator, which is not written. The array type keeps
+// the length in sight of the compiler and of the reader.
+using FourCC = char[5];
+
+void PutId(std::vector<uint8_t>& out, const FourCC& id) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(id[i]));
 }
 
 // Opens a chunk; returns where its size goes.
-size_t Open(std::vector<uint8_t>& out, const char* id, const char* listType = nullptr) {
+size_t Open(std::vector<uint8_t>& out, const FourCC& id) {
     PutId(out, id);
     size_t at = out.size();
     Put32(out, 0);
-    if (listType)
-        PutId(out, listType);
+    return at;
+}
+
+// Opens a chunk whose data starts with a form or list type ("RIFF", "LIST").
+size_t OpenList(std::vector<uint8_t>& out, const FourCC& id, const FourCC& listType) {
+    size_t at = Open(out, id);
+    PutId(out, listType);
     return at;
 }
 
@@ -241,7 +252,7 @@ void MainHeader(std::vector<uint8_t>& out, const AviSource& s, uint32_t largest)
 }
 
 void StreamHeaders(std::vector<uint8_t>& out, const AviSource& s, uint32_t largest) {
-    size_t list = Open(out, "LIST", "strl");
+    size_t list = OpenList(out, "LIST", "strl");
     size_t at = Open(out, "strh");
     PutId(out, "vids");
     Put32(out, s.rle ? 0x656C726D /* mrle */ : 0);
@@ -363,12 +374,12 @@ std::vector<uint8_t> EncodeAvi(const AviSource& s) {
         largest = std::max<uint32_t>(largest, static_cast<uint32_t>(frames.back().size()));
     }
     std::vector<uint8_t> out;
-    size_t riff = Open(out, "RIFF", "AVI ");
-    size_t hdrl = Open(out, "LIST", "hdrl");
+    size_t riff = OpenList(out, "RIFF", "AVI ");
+    size_t hdrl = OpenList(out, "LIST", "hdrl");
     MainHeader(out, s, largest);
     StreamHeaders(out, s, largest);
     Close(out, hdrl);
-    size_t movi = Open(out, "LIST", "movi");
+    size_t movi = OpenList(out, "LIST", "movi");
     std::vector<uint32_t> offsets;
     for (const auto& f : frames) {
         offsets.push_back(static_cast<uint32_t>(out.size() - (movi + 4)));

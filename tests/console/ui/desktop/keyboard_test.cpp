@@ -2,6 +2,7 @@
 // which Tab visits the controls, radio buttons and date pickers as single
 // stops, page changes with Ctrl+Tab, and the control each dialog opens on.
 
+#include "console/ui/consolepages.h"
 #include "console/ui/messages.h"
 #include "keyboard.h"
 
@@ -14,7 +15,7 @@ const std::vector<std::string> kBottomRow = {"ButtOK", "ButtApply", "ButtCanc", 
 class DesktopKeyboardTest : public KeyboardConsoleTest {
   protected:
     // The page shown with the focus on its tabs.
-    static void OnPage(int page) {
+    static void OnPage(ConsolePage page) {
         KVConsole->Console->SetActivePageIndex(page);
         KVConsole->Console->SetFocus();
         ASSERT_TRUE(PumpUntil([] { return FocusName() == "Console"; }, 5000));
@@ -30,7 +31,7 @@ class DesktopKeyboardTest : public KeyboardConsoleTest {
 
 struct PageOrder {
     const char* name;
-    int page;
+    ConsolePage page;
     std::function<void()> prepare;
     std::vector<std::string> stops; // after the tabs, before the bottom row
 };
@@ -41,7 +42,7 @@ struct PageOrder {
 TEST_F(DesktopKeyboardTest, TabVisitsEachPageInTheOrderOfItsDescription) {
     const PageOrder pages[] = {
         {"Settings with Login",
-         0,
+         PageSettings,
          [] { KVConsole->RadioButtonSMTPAuthLogin->SetChecked(true); },
          {"EditUsername",
           "EditKey",
@@ -53,7 +54,7 @@ TEST_F(DesktopKeyboardTest, TabVisitsEachPageInTheOrderOfItsDescription) {
           "EditSMTPAuthUser",
           "EditSMTPAuthPwd"}},
         {"Actions with both dates",
-         1,
+         PageActions,
          [] {
              KVConsole->BitBtnEmailSettings->SetEnabled(true);
              KVConsole->CheckBoxSince->SetChecked(true);
@@ -69,11 +70,11 @@ TEST_F(DesktopKeyboardTest, TabVisitsEachPageInTheOrderOfItsDescription) {
           "DateTimePickerToDate",
           "CheckBoxLocalOldPatches"}},
         {"Monitored Products sorted by company",
-         2,
+         PageMonitoredProducts,
          [] { KVConsole->RadioGroupViewMode->SetItemIndex(2); },
          {"ElTreeAvailables", "RadioGroupViewMode:Company", "BitBtnUpdateList"}},
         {"Scheduling daily as another account",
-         3,
+         PageScheduling,
          [] {
              KVConsole->CheckBoxEnableSched->SetChecked(true);
              KVConsole->RadioGroupSchedType->SetItemIndex(3);
@@ -110,7 +111,7 @@ TEST_F(DesktopKeyboardTest, TabVisitsEachPageInTheOrderOfItsDescription) {
 
 struct ArrowMove {
     const char* name;
-    int page;
+    ConsolePage page;
     std::function<void()> prepare;
     std::string from, key, to;
     std::function<bool()> checked; // the button reached is checked
@@ -121,7 +122,7 @@ struct ArrowMove {
 TEST_F(DesktopKeyboardTest, ArrowKeysMoveWithinAGroupOfRadioButtons) {
     const ArrowMove moves[] = {
         {"SMTP authentication",
-         0,
+         PageSettings,
          [] { KVConsole->RadioButtonSMTPAuthLogin->SetChecked(true); },
          "RadioButtonSMTPAuthLogin",
          "Up",
@@ -131,7 +132,7 @@ TEST_F(DesktopKeyboardTest, ArrowKeysMoveWithinAGroupOfRadioButtons) {
                     KVConsole->EditSMTPAuthUser->Enabled();
          }},
         {"account of the schedule",
-         3,
+         PageScheduling,
          [] {
              KVConsole->CheckBoxEnableSched->SetChecked(true);
              KVConsole->RadioButtonOther->SetChecked(true);
@@ -143,7 +144,7 @@ TEST_F(DesktopKeyboardTest, ArrowKeysMoveWithinAGroupOfRadioButtons) {
              return KVConsole->RadioButtonLocalSys->Checked() && !KVConsole->EditUser->Enabled();
          }},
         {"sorting",
-         2,
+         PageMonitoredProducts,
          [] { KVConsole->RadioGroupViewMode->SetItemIndex(2); },
          "RadioGroupViewMode:Company",
          "Down",
@@ -173,7 +174,7 @@ TEST_F(DesktopKeyboardTest, TheArrowKeysReachThePartsOfADate) {
     TDateTimePicker* picker = KVConsole->DateTimePickerSinceDate;
     KVConsole->CheckBoxSince->SetChecked(true);
     picker->SetDate(EncodeDate(2001, 3, 14));
-    OnPage(1);
+    OnPage(PageActions);
     for (int i = 0; i < 20 && FocusName() != picker->Name(); ++i)
         PressMovingFocus("Tab");
     ASSERT_EQ(FocusName(), picker->Name());
@@ -189,36 +190,36 @@ TEST_F(DesktopKeyboardTest, TheArrowKeysReachThePartsOfADate) {
 }
 
 struct PageKey {
-    int page;
+    ConsolePage page;
     std::string focus; // where the focus is before the key
     std::string key;
-    int expected;
+    ConsolePage expected;
 };
 
 // Ctrl+Tab and Ctrl+Shift+Tab change pages from any control of the window,
 // and from the About page, which has no control to focus.
 TEST_F(DesktopKeyboardTest, CtrlTabChangesPagesFromAnywhereInTheWindow) {
     const PageKey keys[] = {
-        {0, "ButtOK", "ctrl+Tab", 1},
-        {1, "ButtApply", "ctrl+shift+Tab", 0},
-        {2, "ButtCanc", "ctrl+Tab", 3},
-        {3, "ButtHelp", "ctrl+shift+Tab", 2},
-        {0, "EditUsername", "ctrl+Tab", 1},
-        {1, "DateTimePickerSinceDate", "ctrl+Tab", 2},
-        {5, "CppWebBrowser2", "ctrl+Tab", 6},
-        {6, "", "ctrl+Tab", 0},
-        {6, "", "ctrl+shift+Tab", 5},
-        {0, "ButtHelp", "ctrl+shift+Tab", 6},
+        {PageSettings, "ButtOK", "ctrl+Tab", PageActions},
+        {PageActions, "ButtApply", "ctrl+shift+Tab", PageSettings},
+        {PageMonitoredProducts, "ButtCanc", "ctrl+Tab", PageScheduling},
+        {PageScheduling, "ButtHelp", "ctrl+shift+Tab", PageMonitoredProducts},
+        {PageSettings, "EditUsername", "ctrl+Tab", PageActions},
+        {PageActions, "DateTimePickerSinceDate", "ctrl+Tab", PageMonitoredProducts},
+        {PageLocalPatches, "CppWebBrowser2", "ctrl+Tab", PageAbout},
+        {PageAbout, "", "ctrl+Tab", PageSettings},
+        {PageAbout, "", "ctrl+shift+Tab", PageLocalPatches},
+        {PageSettings, "ButtHelp", "ctrl+shift+Tab", PageAbout},
     };
     TPageControl* pages = KVConsole->Console;
     for (const PageKey& k : keys) {
         SCOPED_TRACE(std::to_string(k.page) + " " + k.focus + " " + k.key);
         // The About page is reached as a user reaches it, with the focus on
         // the page before.
-        if (k.page == 6) {
-            OnPage(5);
+        if (k.page == PageAbout) {
+            OnPage(PageLocalPatches);
             PressMovingFocus("Tab");
-            Press("ctrl+Tab", [&] { return pages->ActivePageIndex() == 6; });
+            Press("ctrl+Tab", [&] { return pages->ActivePageIndex() == PageAbout; });
         } else {
             OnPage(k.page);
         }
