@@ -3,7 +3,9 @@
 #include "filesizelimit.h"
 #include "platform/cmd/batchfile.h"
 #include "progdir.h"
+#include "runner/termination.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -160,6 +163,34 @@ TEST_F(Runner, ALiveRunsBatchIsWaitedForNeverReplaced) {
     other.join();
     EXPECT_EQ(dir.read("seen"), "600\necho off\r\n" + kHelper + " copy seen tmp.bat");
     EXPECT_FALSE(dir.exists("tmp.bat"));
+}
+
+// Runs that each hold the name only for a moment: a run that finds the name
+// taken and then gone, or taken again by the next, tries again, and none
+// fails for the others' sake.
+TEST(RunnerPieces, RunsThatComeAndGoAtOnceEachPlaceTheirBatch) {
+    TempDir dir;
+    const std::string name = dir.Path() + "/tmp.bat";
+    std::atomic<int> placed{0}, failed{0};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    std::vector<std::thread> runs;
+    for (int i = 0; i < 8; ++i)
+        runs.emplace_back([&] {
+            while (std::chrono::steady_clock::now() < until) {
+                int fd = CreatePlainBatch(name.c_str(), "korvane", RunnerLimits{});
+                if (fd < 0) {
+                    ++failed;
+                    continue;
+                }
+                ++placed;
+                RemoveOwnBatch(name.c_str(), fd);
+                close(fd);
+            }
+        });
+    for (std::thread& run : runs)
+        run.join();
+    EXPECT_EQ(failed, 0) << placed << " placed";
+    EXPECT_GT(placed, 0);
 }
 
 // Started by a parent that ignores SIGCHLD, the runner still hands on the
