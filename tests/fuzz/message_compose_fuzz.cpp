@@ -14,12 +14,14 @@
 #include "mailer/mailvalues.h"
 #include "mailer/mimeparam.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -33,9 +35,10 @@ int MemoryFile(const char* name) {
     return fd;
 }
 
+// Written over, then cut to size: the file keeps its pages from run to run.
 void Fill(int fd, const std::string& bytes) {
-    FUZZ_CHECK(ftruncate(fd, 0) == 0);
     FUZZ_CHECK(pwrite(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size()));
+    FUZZ_CHECK(ftruncate(fd, off_t(bytes.size())) == 0);
 }
 
 std::string Compose(const MailSendData& data, int body, bool eightBitOk) {
@@ -118,14 +121,16 @@ std::string DecodeWords(const std::string& value) {
     return out + blanks;
 }
 
+using Fields = std::multimap<std::string, std::string>;
+
 // Header name to unfolded value ("Name: " taken off), checking each line.
-std::multimap<std::string, std::string> Headers(const std::string& head) {
-    std::multimap<std::string, std::string> fields;
+Fields Headers(std::string_view head) {
+    Fields fields;
     std::string name, value;
     for (size_t at = 0; at < head.size();) {
         size_t end = head.find("\r\n", at);
         FUZZ_CHECK(end != std::string::npos);
-        std::string line = head.substr(at, end - at);
+        std::string_view line = head.substr(at, end - at);
         at = end + 2;
         FUZZ_CHECK(line.size() <= 998);
         for (unsigned char c : line)
@@ -148,7 +153,7 @@ std::multimap<std::string, std::string> Headers(const std::string& head) {
     return fields;
 }
 
-std::string Field(const std::multimap<std::string, std::string>& fields, const std::string& name) {
+std::string Field(const Fields& fields, const std::string& name) {
     auto found = fields.find(name);
     FUZZ_CHECK(found != fields.end());
     FUZZ_CHECK(!found->second.empty() && found->second[0] == ' ');
@@ -275,14 +280,14 @@ std::string OnTheWire(const std::string& body) {
     return out;
 }
 
-// The text part's content and its transfer encoding.
-std::string TextPart(const std::string& message, size_t split, bool multipart, std::string* cte) {
-    auto fields = Headers(message.substr(0, split + 2));
-    std::string content = message.substr(split + 4);
+// The text part's content and its transfer encoding, from the message's
+// header fields and what follows them.
+std::string
+TextPart(const Fields& fields, std::string_view content, bool multipart, std::string* cte) {
     if (!multipart) {
         auto found = fields.find("Content-Transfer-Encoding");
         *cte = found == fields.end() ? "7bit" : found->second.substr(1);
-        return content;
+        return std::string(content);
     }
     std::string type = Field(fields, "Content-Type");
     size_t at = type.find("boundary=\"");
@@ -296,23 +301,23 @@ std::string TextPart(const std::string& message, size_t split, bool multipart, s
     *cte = Field(Headers(content.substr(start, head + 2 - start)), "Content-Transfer-Encoding");
     size_t end = content.find("\r\n" + delimiter, head + 4 - 2);
     FUZZ_CHECK(end != std::string::npos && end >= head + 2);
-    return end < head + 4 ? "" : content.substr(head + 4, end - head - 4);
+    return std::string(end < head + 4 ? "" : content.substr(head + 4, end - head - 4));
 }
 
-void CheckBody(const std::string& message,
-               size_t split,
+void CheckBody(const Fields& fields,
+               std::string_view content,
                bool multipart,
                const std::string& body,
                bool eightBitOk) {
     std::string cte;
-    std::string content = TextPart(message, split, multipart, &cte);
+    std::string text = TextPart(fields, content, multipart, &cte);
     if (cte == "quoted-printable")
-        content = QuotedPrintableDecoded(content);
+        text = QuotedPrintableDecoded(text);
     else if (cte == "base64")
-        content = Base64Decoded(content);
+        text = Base64Decoded(text);
     else
         FUZZ_CHECK(cte == "7bit" || (cte == "8bit" && eightBitOk));
-    FUZZ_CHECK(content == OnTheWire(body));
+    FUZZ_CHECK(text == OnTheWire(body));
 }
 
 struct Values {
@@ -327,12 +332,13 @@ Values Take(const uint8_t* data, size_t size) {
     InputTaker taker(data, size);
     v.Bits = taker.Byte();
     std::string rest = taker.Rest();
+    size_t at = 0;
     for (int n = 0; n < 8; ++n) {
-        size_t nul = rest.find('\0');
-        v.Text.push_back(rest.substr(0, nul));
-        rest = nul == std::string::npos ? "" : rest.substr(nul + 1);
+        size_t nul = std::min(rest.find('\0', at), rest.size());
+        v.Text.push_back(rest.substr(at, nul - at));
+        at = std::min(nul + 1, rest.size());
     }
-    v.Body = rest;
+    v.Body = rest.substr(at);
     return v;
 }
 
@@ -341,7 +347,7 @@ const char* OrNull(const std::string& text, bool keep) {
 }
 
 // A tag goes out as given, or its value (one blank after the colon off) as words.
-void CheckTag(const std::multimap<std::string, std::string>& fields, const std::string& tag) {
+void CheckTag(const Fields& fields, const std::string& tag) {
     size_t colon = tag.find(':');
     std::string name = tag.substr(0, colon), value = tag.substr(colon + 1);
     bool found = false;
@@ -353,9 +359,7 @@ void CheckTag(const std::multimap<std::string, std::string>& fields, const std::
     FUZZ_CHECK(found);
 }
 
-void CheckHeaders(const std::multimap<std::string, std::string>& fields,
-                  const MailSendData& d,
-                  const Values& v) {
+void CheckHeaders(const Fields& fields, const MailSendData& d, const Values& v) {
     FUZZ_CHECK(DecodeWords(Field(fields, "Subject")) == v.Text[0]);
     if (d.FromExt != nullptr)
         CheckAddressHeader(Field(fields, "From"), d.FromExt);
@@ -412,8 +416,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t split = message.find("\r\n\r\n");
     FUZZ_CHECK(split != std::string::npos);
     CheckLines(message);
-    CheckHeaders(Headers(message.substr(0, split + 2)), d, v);
-    CheckBody(message, split, (v.Bits & 3) != 0, v.Body, eightBitOk);
+    std::string_view whole(message);
+    Fields fields = Headers(whole.substr(0, split + 2));
+    CheckHeaders(fields, d, v);
+    CheckBody(fields, whole.substr(split + 4), (v.Bits & 3) != 0, v.Body, eightBitOk);
     // An attachment's name is a file's name: at most 255 bytes on Linux.
     CheckNameParameters(t[7].substr(0, 255));
     return 0;

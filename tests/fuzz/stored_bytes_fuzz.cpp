@@ -175,8 +175,11 @@ void Empty(Controls& controls) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Never a real display, whoever starts the harness.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Never a real display, whoever starts the harness. The checks read the
+    // controls' texts and draw nothing: the minimal platform's font database
+    // loads no fonts, so fontconfig keeps no cache to the end of the process
+    // and no text laid out looks for a fallback font.
+    setenv("QT_QPA_PLATFORM", "minimal", 1);
     TheControls();
     return 0;
 }
