@@ -8,40 +8,67 @@
 
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // Finds the first child of a parent with a given text, as the items were
-// created; a hashed table keeps building a large list fast. The keys are the
-// items' own texts, so that neither a lookup nor an entry copies one.
+// created; a hashed table keeps building a large list fast. The items' own
+// texts are the keys, so that neither a lookup nor an entry copies one.
 class ChildIndex {
   public:
-    explicit ChildIndex(std::size_t items) { index.reserve(items); }
+    // Open addressing in one block: a build makes no allocation per item and
+    // lets the block go at once.
+    explicit ChildIndex(std::size_t items) : slots(SlotCount(items)), mask(slots.size() - 1) {}
     TElTreeItem* Find(TElTreeItem* parent, const String& text) const {
-        auto it = index.find(Key{parent, text});
-        return it == index.end() ? nullptr : it->second;
+        for (std::size_t at = Hash(parent, text) & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots[at];
+            if (slot.item == nullptr)
+                return nullptr;
+            if (slot.parent == parent && slot.item->Text() == text)
+                return slot.item;
+        }
     }
+    // An item is added once, after Find did not find its text.
     void Add(TElTreeItem* parent, TElTreeItem* item) {
-        index.emplace(Key{parent, item->Text()}, item);
+        if (2 * ++count > slots.size())
+            Grow();
+        Place(parent, item);
     }
 
   private:
-    struct Key {
-        TElTreeItem* parent;
-        std::string_view text;
-        bool operator==(const Key& other) const {
-            return parent == other.parent && text == other.text;
-        }
+    struct Slot {
+        TElTreeItem* parent = nullptr;
+        TElTreeItem* item = nullptr;
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& key) const {
-            return std::hash<std::string_view>()(key.text) ^
-                   (std::hash<TElTreeItem*>()(key.parent) * 0x9e3779b97f4a7c15u);
-        }
-    };
-    std::unordered_map<Key, TElTreeItem*, KeyHash> index;
+    static std::size_t SlotCount(std::size_t items) {
+        std::size_t count = 16;
+        while (count < 2 * items)
+            count *= 2;
+        return count;
+    }
+    static std::size_t Hash(TElTreeItem* parent, std::string_view text) {
+        return std::hash<std::string_view>()(text) ^
+               (std::hash<TElTreeItem*>()(parent) * 0x9e3779b97f4a7c15u);
+    }
+    void Place(TElTreeItem* parent, TElTreeItem* item) {
+        std::size_t at = Hash(parent, item->Text()) & mask;
+        while (slots[at].item != nullptr)
+            at = (at + 1) & mask;
+        slots[at] = Slot{parent, item};
+    }
+    void Grow() {
+        std::vector<Slot> old(2 * slots.size());
+        old.swap(slots);
+        mask = slots.size() - 1;
+        for (const Slot& slot : old)
+            if (slot.item != nullptr)
+                Place(slot.parent, slot.item);
+    }
+    std::vector<Slot> slots;
+    std::size_t mask;
+    std::size_t count = 0;
 };
 
 // The tree is filled apart from its view, which shows it once, at the end.
@@ -100,8 +127,8 @@ void TKVConsole::BuildGroupedTree(int view) {
     TElTreeItems* items = ElTreeAvailables->Items();
     DetachedBuild build(items);
     items->Clear();
-    // At most a group, a subgroup and a leaf for each product.
-    ChildIndex index(3 * static_cast<std::size_t>(DataHandler.KnownProductCount()));
+    // A leaf for each product and far fewer groups; the index grows if not.
+    ChildIndex index(static_cast<std::size_t>(DataHandler.KnownProductCount()));
     prodinfo product;
     for (int i = 0; DataHandler.GetKnownProduct(i, product) == 0; ++i) {
         ProductItemTexts texts = ProductTextsFor(view, product);
