@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -164,6 +165,32 @@ void WatchForMinimisedModalForms() {
     watch = new MinimisedModalWatch;
     qApp->installNativeEventFilter(watch);
 }
+
+// Hides a dialog's window as soon as the window it was shown over is
+// hidden, which the window system's own unmapping (a minimised window) is
+// not.
+class OrphanWatch : public QObject {
+  public:
+    OrphanWatch(QWidget* over, QWidget* dialog) : over(over), dialog(dialog) {
+        if (over)
+            over->installEventFilter(this);
+    }
+    ~OrphanWatch() override {
+        if (over)
+            over->removeEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            dialog->hide();
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> over;
+    QWidget* dialog;
+};
 
 // The page control that Ctrl+Tab turns from anywhere in the form.
 TPageControl* TurnablePages(const TForm& form) {
@@ -378,7 +405,7 @@ void TForm::Place() {
 void TForm::StayAboveActiveWindow() {
     if (Application->MainForm() == this)
         return;
-    QWidget* owner = QApplication::activeModalWidget();
+    QWidget* owner = popupParent ? WidgetOf(popupParent) : QApplication::activeModalWidget();
     if (!owner || owner == window)
         owner = QApplication::activeWindow();
     if (!owner || owner == window || !owner->isVisible())
@@ -459,14 +486,22 @@ int TForm::ShowModal() {
     modalResult = mrNone;
     window->setWindowModality(Qt::ApplicationModal);
     WatchForMinimisedModalForms();
-    ModalForms().push_back(this);
+    // A modal form shown while another is showing is modal over that one (a
+    // message box over the dialog that raised it): it stays above it, takes
+    // its keys and its close box, and never outlives it.
+    std::vector<TForm*>& forms = ModalForms();
+    popupParent = !forms.empty() && WidgetOf(forms.back())->isVisible() ? forms.back() : nullptr;
+    forms.push_back(this);
     struct Unlist {
         TForm* form;
         ~Unlist() {
             auto& forms = ModalForms();
             forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+            form->popupParent = nullptr;
         }
     } unlist{this};
+    QPointer<QWidget> over = popupParent ? WidgetOf(popupParent) : nullptr;
+    OrphanWatch orphanWatch(over, window);
     Show();
     ModalResponder* responder = ModalResponder::Current();
     bool first = true;
@@ -483,8 +518,16 @@ int TForm::ShowModal() {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (Application->Terminated())
             modalResult = mrCancel;
-        if (modalResult != mrNone)
+        // The form it was shown over has gone: so does this one, whatever
+        // its OnClose says.
+        bool orphaned = popupParent && (!over || !over->isVisible());
+        if (orphaned && modalResult == mrNone)
+            modalResult = mrCancel;
+        if (modalResult != mrNone) {
             CloseModal();
+            if (orphaned && modalResult == mrNone)
+                modalResult = mrCancel;
+        }
         first = false;
     }
     Hide();
@@ -508,8 +551,16 @@ void TForm::SetActiveControl(TWinControl* control) {
         control->SetFocus();
 }
 
+// A modal form shown over this one has the keyboard and the close box: this
+// one does not close under it, whatever reaches it.
+bool TForm::Covered() const {
+    const std::vector<TForm*>& forms = ModalForms();
+    auto at = std::find(forms.begin(), forms.end(), this);
+    return at != forms.end() && at + 1 != forms.end();
+}
+
 void TForm::CloseBoxPressed() {
-    if (!closeItemEnabled || !(borderIcons & biSystemMenu) || borderStyle == bsNone)
+    if (Covered() || !closeItemEnabled || !(borderIcons & biSystemMenu) || borderStyle == bsNone)
         return;
     Close();
 }
@@ -526,6 +577,8 @@ TButton* TForm::FindButton(bool wantDefault) const {
 }
 
 bool TForm::KeyPressed(Word key, TShiftState shift) {
+    if (Covered())
+        return false;
     if (key == VK_TAB && (shift & ssCtrl)) {
         TPageControl* pages = TurnablePages(*this);
         if (pages)
