@@ -1,18 +1,23 @@
 #include "platform/vcl/forms.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <xcb/xcb.h>
 
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/formwindow.h"
@@ -70,6 +75,122 @@ void ResumeActivation(QWidget* window) {
     if (QGuiApplication::focusWindow() == window->windowHandle() && !window->isActiveWindow())
         QApplication::setActiveWindow(window);
 }
+
+// The forms in their modal showing, the innermost last.
+std::vector<TForm*>& ModalForms() {
+    static std::vector<TForm*> forms;
+    return forms;
+}
+
+bool Minimised(const TForm* form) {
+    QWidget* window = WidgetOf(form);
+    return window->isVisible() && window->isMinimized();
+}
+
+// Each modal form that the window manager has minimised shows again, and the
+// innermost comes to the front with the focus.
+void RestoreModalForms() {
+    const std::vector<TForm*>& forms = ModalForms();
+    if (std::none_of(forms.begin(), forms.end(), Minimised))
+        return;
+    for (TForm* form : forms) {
+        if (!Minimised(form))
+            continue;
+        QWidget* window = WidgetOf(form);
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
+    QWidget* innermost = WidgetOf(forms.back());
+    RaiseWindow(innermost);
+    innermost->activateWindow();
+}
+
+// The major opcode of the X Input extension on the application's display, or
+// -1 (another platform, no extension).
+int XInputOpcode() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return -1;
+    xcb_connection_t* connection = x11->connection();
+    const char name[] = "XInputExtension";
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
+    int opcode = reply && reply->present ? reply->major_opcode : -1;
+    std::free(reply);
+    return opcode;
+}
+
+// A key or button pressed: a core event, or one of the X Input extension's
+// (Qt takes the mouse through it), whose event type follows the common
+// header of the extension's events.
+bool IsPress(const xcb_generic_event_t* event, int xinputOpcode) {
+    constexpr uint16_t kXIKeyPress = 2, kXIButtonPress = 4;
+    int kind = event->response_type & ~0x80;
+    if (kind == XCB_KEY_PRESS || kind == XCB_BUTTON_PRESS)
+        return true;
+    if (kind != XCB_GE_GENERIC || xinputOpcode < 0)
+        return false;
+    auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+    return generic->extension == xinputOpcode &&
+           (generic->event_type == kXIKeyPress || generic->event_type == kXIButtonPress);
+}
+
+// Window managers let the user minimise a modal dialog whatever its hints
+// say (openbox gives every dialog the button); the windows that it blocks
+// then look as always but take no input. A click or a key on one of them
+// brings the dialog back. The blocked windows never see that input, so it
+// is watched for in the window system's own events; a minimised window
+// takes none, so every press then falls on a window that the dialog blocks.
+class MinimisedModalWatch : public QAbstractNativeEventFilter {
+  public:
+    MinimisedModalWatch() : xinputOpcode(XInputOpcode()) {}
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const std::vector<TForm*>& forms = ModalForms();
+        if (std::any_of(forms.begin(), forms.end(), Minimised) &&
+            IsPress(static_cast<const xcb_generic_event_t*>(message), xinputOpcode))
+            QTimer::singleShot(0, qApp, &RestoreModalForms);
+        return false;
+    }
+
+  private:
+    int xinputOpcode;
+};
+
+void WatchForMinimisedModalForms() {
+    static MinimisedModalWatch* watch = nullptr; // lives as the application does
+    if (watch || QGuiApplication::platformName() != "xcb")
+        return;
+    watch = new MinimisedModalWatch;
+    qApp->installNativeEventFilter(watch);
+}
+
+// Hides a dialog's window as soon as the window it was shown over is
+// hidden, which the window system's own unmapping (a minimised window) is
+// not.
+class OrphanWatch : public QObject {
+  public:
+    OrphanWatch(QWidget* over, QWidget* dialog) : over(over), dialog(dialog) {
+        if (over)
+            over->installEventFilter(this);
+    }
+    ~OrphanWatch() override {
+        if (over)
+            over->removeEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            dialog->hide();
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> over;
+    QWidget* dialog;
+};
 
 // The page control that Ctrl+Tab turns from anywhere in the form.
 TPageControl* TurnablePages(const TForm& form) {
@@ -284,7 +405,7 @@ void TForm::Place() {
 void TForm::StayAboveActiveWindow() {
     if (Application->MainForm() == this)
         return;
-    QWidget* owner = QApplication::activeModalWidget();
+    QWidget* owner = popupParent ? WidgetOf(popupParent) : QApplication::activeModalWidget();
     if (!owner || owner == window)
         owner = QApplication::activeWindow();
     if (!owner || owner == window || !owner->isVisible())
@@ -364,6 +485,23 @@ int TForm::ShowModal() {
     modal = true;
     modalResult = mrNone;
     window->setWindowModality(Qt::ApplicationModal);
+    WatchForMinimisedModalForms();
+    // A modal form shown while another is showing is modal over that one (a
+    // message box over the dialog that raised it): it stays above it, takes
+    // its keys and its close box, and never outlives it.
+    std::vector<TForm*>& forms = ModalForms();
+    popupParent = !forms.empty() && WidgetOf(forms.back())->isVisible() ? forms.back() : nullptr;
+    forms.push_back(this);
+    struct Unlist {
+        TForm* form;
+        ~Unlist() {
+            auto& forms = ModalForms();
+            forms.erase(std::remove(forms.begin(), forms.end(), form), forms.end());
+            form->popupParent = nullptr;
+        }
+    } unlist{this};
+    QPointer<QWidget> over = popupParent ? WidgetOf(popupParent) : nullptr;
+    OrphanWatch orphanWatch(over, window);
     Show();
     ModalResponder* responder = ModalResponder::Current();
     bool first = true;
@@ -380,8 +518,16 @@ int TForm::ShowModal() {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (Application->Terminated())
             modalResult = mrCancel;
-        if (modalResult != mrNone)
+        // The form it was shown over has gone: so does this one, whatever
+        // its OnClose says.
+        bool orphaned = popupParent && (!over || !over->isVisible());
+        if (orphaned && modalResult == mrNone)
+            modalResult = mrCancel;
+        if (modalResult != mrNone) {
             CloseModal();
+            if (orphaned && modalResult == mrNone)
+                modalResult = mrCancel;
+        }
         first = false;
     }
     Hide();
@@ -405,8 +551,16 @@ void TForm::SetActiveControl(TWinControl* control) {
         control->SetFocus();
 }
 
+// A modal form shown over this one has the keyboard and the close box: this
+// one does not close under it, whatever reaches it.
+bool TForm::Covered() const {
+    const std::vector<TForm*>& forms = ModalForms();
+    auto at = std::find(forms.begin(), forms.end(), this);
+    return at != forms.end() && at + 1 != forms.end();
+}
+
 void TForm::CloseBoxPressed() {
-    if (!closeItemEnabled || !(borderIcons & biSystemMenu) || borderStyle == bsNone)
+    if (Covered() || !closeItemEnabled || !(borderIcons & biSystemMenu) || borderStyle == bsNone)
         return;
     Close();
 }
@@ -423,6 +577,8 @@ TButton* TForm::FindButton(bool wantDefault) const {
 }
 
 bool TForm::KeyPressed(Word key, TShiftState shift) {
+    if (Covered())
+        return false;
     if (key == VK_TAB && (shift & ssCtrl)) {
         TPageControl* pages = TurnablePages(*this);
         if (pages)

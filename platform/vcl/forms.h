@@ -98,6 +98,7 @@ class TForm : public TWinControl {
     void ApplyWindowFlags();
     void Place();
     void StayAboveActiveWindow();
+    bool Covered() const;
     void DoShow();
     void FocusOpeningControl();
     void CloseModal();
@@ -114,6 +115,8 @@ class TForm : public TWinControl {
     int modalResult = mrNone;
     bool modal = false;
     bool closeItemEnabled = true;
+    // The modal form that was showing when this one's modal showing began.
+    TForm* popupParent = nullptr;
     String designedActiveName;
     TWinControl* designedActive = nullptr;
 };

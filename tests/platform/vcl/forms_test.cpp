@@ -2,6 +2,11 @@
 
 #include <chrono>
 
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/vcl/qtbridge.h"
 #include "platform/vcl/responder.h"
 #include "platform/vcl/vcl.h"
 
@@ -187,6 +192,37 @@ TEST(Application, StandardExceptionDisplayIsAMessageBoxWithTheTitle) {
     EXPECT_EQ(caption, "Korvane Console");
     EXPECT_EQ(text, "'x' is not a valid integer value.");
     EXPECT_EQ(responder.Seen(), (std::vector<String>{"MessageBox"}));
+}
+
+// The message box that a dialog raises is modal over that dialog: it stays
+// above it, the dialog's keys and close box do nothing under it, and when
+// the dialog goes anyway the box goes at once with it.
+TEST(ShowModal, AMessageBoxOverADialogNeverOutlivesIt) {
+    TQuestion dialog(nullptr);
+    ModalResponder responder;
+    QPointer<QWidget> boxWindow;
+    bool above = false, escapeClosed = true, closeBoxClosed = true, boxStayed = true;
+    responder.Then(
+        [&](TForm&) { Application->ShowException(EInOutError("Cannot open directory /x/dir")); });
+    responder.Then([&](TForm& box) {
+        boxWindow = WidgetOf(&box);
+        above = boxWindow->windowHandle()->transientParent() == WidgetOf(&dialog)->windowHandle();
+        dialog.ButtCanc->SetFocus();
+        PressKey(dialog, VK_ESCAPE);
+        escapeClosed = dialog.ModalResult() != mrNone;
+        dialog.CloseBoxPressed();
+        closeBoxClosed = dialog.ModalResult() != mrNone;
+        dialog.Hide();
+        boxStayed = boxWindow->isVisible();
+    });
+    responder.Then(ModalResponder::Result(mrOk));
+    EXPECT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_TRUE(above) << "the box is not above its dialog";
+    EXPECT_FALSE(escapeClosed) << "Escape closed the dialog under its box";
+    EXPECT_FALSE(closeBoxClosed) << "the close box closed the dialog under its box";
+    EXPECT_FALSE(boxStayed) << "the box stayed when its dialog went";
+    EXPECT_TRUE(!boxWindow || !boxWindow->isVisible());
+    EXPECT_EQ(responder.Unanswered(), 0);
 }
 
 TEST(Application, ProcessMessagesDeliversWaitingEventsWithoutSpinning) {
