@@ -5,6 +5,7 @@
 
 #include "../consolefixture.h"
 #include "desktop.h"
+#include "freshconsole.h"
 
 #include "platform/vcl/qtbridge.h"
 
@@ -65,9 +66,7 @@ class KeyboardConsoleTest : public ConsoleTest {
     void SetUp() override {
         ConsoleTest::SetUp();
         CreateWindows();
-        MessageLog startup; // "Unable to load settings" of a fresh directory
-        KVConsole->Show();
-        ASSERT_TRUE(PumpUntil([&] { return !startup.messages.empty(); }, 10000));
+        ASSERT_TRUE(ShowFreshMainWindow());
         ASSERT_TRUE(AwaitFocusIn(*KVConsole));
     }
 };

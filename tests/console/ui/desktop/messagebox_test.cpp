@@ -5,6 +5,7 @@
 
 #include "../consolefixture.h"
 #include "desktop.h"
+#include "freshconsole.h"
 
 #include "platform/vcl/stdctrls.h"
 
@@ -140,9 +141,7 @@ class DesktopMessageBoxTest : public ConsoleTest {
         ConsoleTest::SetUp();
         CreateWindows();
         Application->SetTitle(kTitle);
-        MessageLog startup; // "Unable to load settings" of a fresh directory
-        KVConsole->Show();
-        ASSERT_TRUE(PumpUntil([&] { return !startup.messages.empty(); }, 10000));
+        ASSERT_TRUE(ShowFreshMainWindow());
         KVConsole->BitBtnDownload->SetEnabled(true);
         missing = ShortMissingDirectory();
         DataHandler.SetDownloadDir(missing.c_str(), 'c');

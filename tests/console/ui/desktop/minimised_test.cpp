@@ -5,6 +5,7 @@
 
 #include "../consolefixture.h"
 #include "desktop.h"
+#include "freshconsole.h"
 
 #include "console/ui/messages.h"
 #include "peerprocess.h"
@@ -96,9 +97,7 @@ class DesktopMinimisedTest : public ConsoleTest {
     void SetUp() override {
         ConsoleTest::SetUp();
         CreateWindows();
-        MessageLog startup; // "Unable to load settings" of a fresh directory
-        KVConsole->Show();
-        ASSERT_TRUE(PumpUntil([&] { return !startup.messages.empty(); }, 10000));
+        ASSERT_TRUE(ShowFreshMainWindow());
     }
 };
 

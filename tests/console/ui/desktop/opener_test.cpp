@@ -5,6 +5,7 @@
 
 #include "../consolefixture.h"
 #include "desktop.h"
+#include "freshconsole.h"
 
 #include <csignal>
 
@@ -16,9 +17,7 @@ class DesktopOpenerTest : public ConsoleTest {
         ConsoleTest::SetUp();
         CreateWindows();
         oldPath = getenv("PATH");
-        MessageLog startup; // "Unable to load settings" of a fresh directory
-        KVConsole->Show();
-        ASSERT_TRUE(PumpUntil([&] { return !startup.messages.empty(); }, 10000));
+        ASSERT_TRUE(ShowFreshMainWindow());
     }
     void TearDown() override {
         setenv("PATH", oldPath.c_str(), 1);

@@ -4,6 +4,7 @@
 
 #include "../consolefixture.h"
 #include "desktop.h"
+#include "freshconsole.h"
 
 #include "peerprocess.h"
 #include "waituntil.h"
@@ -48,11 +49,7 @@ TEST_F(DesktopMailTest, WhileTheMailSenderWaitsTheConsoleAnswersAndShowsItsProgr
     int port = peer.ReadPort(10s);
     const char* destinations[] = {"ops@example.org"};
     DataHandler.SetMailAddresses("admin@example.org", 1, destinations);
-    {
-        MessageLog startup; // "Unable to load settings" of a fresh directory
-        KVConsole->Show();
-        PumpUntil([&] { return !startup.messages.empty(); }, 10000);
-    }
+    ShowFreshMainWindow();
     KVConsole->EditSMTPserver->SetText("127.0.0.1");
     KVConsole->EditSMTPport->SetText(std::to_string(port));
 
