@@ -13,11 +13,49 @@ std::string ProductOrderText(const prodinfo& product) {
     return text;
 }
 
+namespace {
+
+// The bytes of a product's ordering text one by one, without making it.
+class OrderTextBytes {
+  public:
+    explicit OrderTextBytes(const prodinfo& p)
+        : parts{p.name, p.version, p.language, p.company}, at(p.name) {}
+    // The next byte as an unsigned value, or -1 once the text has ended.
+    int Next() {
+        if (*at != '\0')
+            return static_cast<unsigned char>(*at++);
+        if (part + 1 == kParts)
+            return -1;
+        at = parts[++part];
+        return '-';
+    }
+
+  private:
+    static constexpr int kParts = 4;
+    const char* parts[kParts];
+    int part = 0;
+    const char* at;
+};
+
+} // namespace
+
+// As the ordering texts compare, byte by byte, a text before any longer one
+// it begins.
 bool prodinfo::operator<(const prodinfo& other) const {
-    return ProductOrderText(*this) < ProductOrderText(other);
+    OrderTextBytes mine(*this), theirs(other);
+    for (;;) {
+        int a = mine.Next(), b = theirs.Next();
+        if (a != b)
+            return a < b;
+        if (a < 0)
+            return false;
+    }
 }
 
 void SortProducts(std::vector<prodinfo>& products) {
+    // A list the console saved is in order already.
+    if (std::is_sorted(products.begin(), products.end()))
+        return;
     std::vector<std::string> keys;
     keys.reserve(products.size());
     for (const prodinfo& product : products)

@@ -6,6 +6,7 @@
 #include "tempdir.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -147,6 +148,37 @@ TEST(ProductListFile, ALongListSortsStably) {
     for (const auto& entry : expected)
         wanted.push_back(entry.second);
     EXPECT_EQ(ids, wanted);
+}
+
+// Products order as their texts "name-version-language-company" compare,
+// byte by byte: a dash inside a field, an empty field, a byte beyond ASCII
+// and a text that begins a longer one.
+TEST(ProductOrder, AsTheOrderingTextsCompare) {
+    auto product =
+        [](const char* name, const char* version, const char* language, const char* company) {
+            prodinfo p{};
+            std::strcpy(p.name, name);
+            std::strcpy(p.version, version);
+            std::strcpy(p.language, language);
+            std::strcpy(p.company, company);
+            return p;
+        };
+    const prodinfo products[] = {
+        product("a", "1", "en", "X"),
+        product("a-1", "", "en", "X"),
+        product("a", "1-en", "", "X"),
+        product("a", "", "", ""),
+        product("a", "1", "en", "XY"),
+        product("a", "1", "en", ""),
+        product("\xE9", "1", "en", "X"),
+        product("b", "1", "en", "X"),
+        product("A", "1", "en", "X"),
+        product("a", "10", "en", "X"),
+    };
+    for (const prodinfo& a : products)
+        for (const prodinfo& b : products)
+            EXPECT_EQ(a < b, ProductOrderText(a) < ProductOrderText(b))
+                << ProductOrderText(a) << " / " << ProductOrderText(b);
 }
 
 TEST(ProductListFile, WriteThenReadGivesTheSameProducts) {
