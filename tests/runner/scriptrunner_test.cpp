@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -163,6 +164,30 @@ TEST_F(Runner, ALiveRunsBatchIsWaitedForNeverReplaced) {
     other.join();
     EXPECT_EQ(dir.read("seen"), "600\necho off\r\n" + kHelper + " copy seen tmp.bat");
     EXPECT_FALSE(dir.exists("tmp.bat"));
+}
+
+// What stands at "tmp.bat" and is no run's file stays, and the run ends at
+// once instead of waiting for it: a directory, a FIFO (its open must not
+// wait for a writer).
+TEST_F(Runner, WhatIsNoRunsFileStaysAndTheRunEnds) {
+    dir.writeScript(kHelper + " copy seen tmp.bat");
+    struct Case {
+        const char* what;
+        int (*make)(const char* path);
+    } cases[] = {
+        {"directory", [](const char* path) { return mkdir(path, 0700); }},
+        {"fifo", [](const char* path) { return mkfifo(path, 0600); }},
+    };
+    for (const Case& c : cases) {
+        const std::string name = dir.file("tmp.bat");
+        ASSERT_EQ(c.make(name.c_str()), 0) << c.what;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Tiskel(" scriptdata"), DWORD(RunnerCannotRun)) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
+        EXPECT_TRUE(dir.exists("tmp.bat")) << c.what;
+        EXPECT_FALSE(dir.exists("seen")) << c.what;
+        ASSERT_EQ(remove(name.c_str()), 0) << c.what;
+    }
 }
 
 // Runs that each hold the name only for a moment: a run that finds the name
