@@ -6,6 +6,11 @@
 
 namespace {
 
+// The whole text, not the C string it holds up to a NUL.
+bool SameWordIgnoringCase(const std::string& text, const char* word) {
+    return text.size() == std::strlen(word) && strncasecmp(text.data(), word, text.size()) == 0;
+}
+
 bool IsOws(char c) {
     return c == ' ' || c == '\t';
 }
@@ -95,7 +100,7 @@ BodyFraming ReadBodyFraming(const std::string& head) {
     std::vector<std::string> codings = HeaderListValues(head, "Transfer-Encoding");
     if (!codings.empty()) {
         BodyFraming framing;
-        bool chunked = codings.size() == 1 && strcasecmp(codings[0].c_str(), "chunked") == 0;
+        bool chunked = codings.size() == 1 && SameWordIgnoringCase(codings[0], "chunked");
         framing.kind = chunked ? BodyFraming::Kind::kChunked : BodyFraming::Kind::kRefused;
         return framing;
     }

@@ -134,6 +134,15 @@ std::vector<HostileCase> Cases() {
          kIncorrect,
          kOlder,
          10},
+        // A NUL ends no header value: "chunked" and a NUL is no coding.
+        {"transfer coding chunked and a NUL",
+         {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked" + std::string(1, '\0') +
+           "\r\n\r\n5\r\nhello\r\n0\r\n\r\n"}},
+         "/doc.txt",
+         kResponseIncorrect.code,
+         kIncorrect,
+         kOlder,
+         10},
         {"status beyond 32 bits",
          {{"HTTP/1.0 4294967496 OK\r\n\r\nbody"}},
          "/doc.txt",
