@@ -1,5 +1,6 @@
 #include "fetcher/filestore.h"
 
+#include "platform/posix/umask.h"
 #include "platform/posix/writeall.h"
 
 #include <cerrno>
@@ -47,9 +48,7 @@ std::string FolderOf(const std::string& name) {
 
 // mkstemp makes files private; a stored document gets the usual mode.
 void GiveUsualMode(int fd) {
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd, 0666 & ~CurrentUmask());
 }
 
 int CopyInto(int from, int to) {

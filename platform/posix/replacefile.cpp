@@ -1,5 +1,6 @@
 #include "platform/posix/replacefile.h"
 
+#include "platform/posix/umask.h"
 #include "platform/posix/writeall.h"
 
 #include <cerrno>
@@ -19,12 +20,6 @@ constexpr int kLockedTries = 5;
 
 // What mkostemp gives a new file, so no change of mode is needed for it.
 constexpr mode_t kTemporaryMode = 0600;
-
-mode_t CurrentUmask() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return mask;
-}
 
 // Locks fd and keeps a descriptor of its own for the lock, which the
 // temporary file's own descriptor may be closed before; -1 when the file
@@ -60,6 +55,7 @@ ReplacementFile::~ReplacementFile() {
 }
 
 int ReplacementFile::Open(const std::string& pattern) {
+    int err = 0;
     for (int i = 0; i < (options_.locked ? kLockedTries : 1); ++i) {
         temporary_ = pattern;
         fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
@@ -70,11 +66,12 @@ int ReplacementFile::Open(const std::string& pattern) {
         if (!options_.locked || (lockFd_ = LockOf(fd_)) >= 0)
             return 0;
         // A name another clean-up removed may already be someone else's.
-        if (errno == ENOENT)
+        err = errno;
+        if (err == ENOENT)
             temporary_.clear();
         Discard();
     }
-    return ENOENT;
+    return err;
 }
 
 int ReplacementFile::Commit() {

@@ -3,6 +3,7 @@
 #include "filesizelimit.h"
 #include "tempdir.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -135,6 +137,31 @@ TEST(ReplacementFile, LockedUntilNamedAndRemovedUnlessCommitted) {
         EXPECT_EQ(file.Commit(), EISDIR);
     }
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"kv.txt", "kv.txt.d"}));
+}
+
+// The umask is the process's: replacing a file in one thread must never
+// leave the files another thread makes meanwhile without it.
+TEST(ReplaceFile, OtherThreadsKeepTheUmaskMeanwhile) {
+    TempDir dir;
+    const mode_t before = umask(022);
+    std::atomic<bool> stop{false};
+    std::thread replacing([&] {
+        ReplaceOptions shared;
+        shared.mode = 0644;
+        while (!stop)
+            ReplaceFileAtomically(dir.File("kv.txt"), "x", shared);
+    });
+    int unmasked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string name = dir.File("made");
+        close(open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0666));
+        unmasked += (ModeOf(name) & 022) != 0;
+        unlink(name.c_str());
+    }
+    stop = true;
+    replacing.join();
+    umask(before);
+    EXPECT_EQ(unmasked, 0);
 }
 
 } // namespace
