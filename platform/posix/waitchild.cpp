@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 
 namespace {
 
@@ -29,10 +29,12 @@ pid_t WaitChildUntil(pid_t pid, std::chrono::steady_clock::time_point deadline, 
     using namespace std::chrono;
     for (milliseconds pause(1);; pause = std::min(pause * 2, milliseconds(50))) {
         const pid_t done = PollChild(pid, status);
-        if (done != 0 || steady_clock::now() >= deadline)
+        // One reading of the clock: a second one could already be past the
+        // deadline and make the pause negative.
+        const steady_clock::time_point now = steady_clock::now();
+        if (done != 0 || now >= deadline)
             return done;
-        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
-        usleep(static_cast<useconds_t>(std::min(pause, left + milliseconds(1)).count()) * 1000);
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, deadline - now));
     }
 }
 
