@@ -1,5 +1,7 @@
 #include "interruption.h"
 
+#include "waituntil.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -22,17 +24,6 @@ void Count(int) {
 }
 
 using Clock = std::chrono::steady_clock;
-
-// Polls a condition every millisecond until it holds or limit passes.
-template <typename Condition> bool Within(std::chrono::milliseconds limit, Condition holds) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    while (!holds()) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::string TaskFile(pid_t tid, const char* name) {
     std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/" + name);
@@ -83,13 +74,16 @@ CallThread::~CallThread() {
 }
 
 bool CallThread::WaitUntilBlockedIn(long call, std::chrono::milliseconds limit) {
-    return Within(limit, [&] { return done_ || SleepsIn(tid_, call); }) && !done_;
+    return WaitUntil([&] { return done_ || SleepsIn(tid_, call); },
+                     limit,
+                     std::chrono::milliseconds(1)) &&
+           !done_;
 }
 
 bool CallThread::Interrupt(std::chrono::milliseconds limit) {
     const int before = caught;
     return pthread_kill(thread_.native_handle(), SIGUSR1) == 0 &&
-           Within(limit, [&] { return caught > before; });
+           WaitUntil([&] { return caught > before; }, limit, std::chrono::milliseconds(1));
 }
 
 std::size_t MakePipeSmall(int fd) {

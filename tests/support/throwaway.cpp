@@ -31,9 +31,11 @@ bool Succeeds(const std::vector<std::string>& args) {
            WEXITSTATUS(status) == 0;
 }
 
+// Tests in parallel contend for the lock of the account files, and each try
+// is slow just then: the bound leaves room for some twenty of them.
 bool SucceedsWithRetries(const std::vector<std::string>& args) {
     return WaitUntil(
-        [&] { return Succeeds(args); }, std::chrono::seconds(5), std::chrono::milliseconds(250));
+        [&] { return Succeeds(args); }, std::chrono::seconds(30), std::chrono::milliseconds(250));
 }
 
 } // namespace
