@@ -4,10 +4,16 @@
 // run. A live run holds an exclusive flock on its file from creation to
 // removal; a file nobody holds is the leftover of a run that was killed.
 
-// Removes a leftover at name: a regular file that no live run holds, or a
-// symbolic link. A file of another account that cannot be opened, and
-// anything else, stays. True when something was removed.
-bool RemoveLeftoverBatch(const char* name);
+enum class BatchObstacle { Gone, LiveRun, Stays };
+
+// Clears a leftover at name, a symbolic link or a regular file no live run
+// holds, and says what still keeps a run from the name: nothing (Gone), a
+// live run's file (LiveRun), or what is no run's and cannot be removed (a
+// file that cannot be opened, a directory, a FIFO), which Stays.
+BatchObstacle ClearLeftoverBatch(const char* name);
+
+// Removes a leftover at name, as ClearLeftoverBatch does.
+void RemoveLeftoverBatch(const char* name);
 
 // Removes the leftovers of "<name>.XXXXXX", the name a run's file has before
 // it is named where the file system has no unnamed files.

@@ -178,6 +178,8 @@ TEST_F(Runner, WhatIsNoRunsFileStaysAndTheRunEnds) {
         {"directory", [](const char* path) { return mkdir(path, 0700); }},
         {"fifo", [](const char* path) { return mkfifo(path, 0600); }},
     };
+    // Taken for a live run's file, it would be waited for this long.
+    setenv("KV_TISKEL_WAIT_MS", "10000", 1);
     for (const Case& c : cases) {
         const std::string name = dir.file("tmp.bat");
         ASSERT_EQ(c.make(name.c_str()), 0) << c.what;
@@ -188,6 +190,7 @@ TEST_F(Runner, WhatIsNoRunsFileStaysAndTheRunEnds) {
         EXPECT_FALSE(dir.exists("seen")) << c.what;
         ASSERT_EQ(remove(name.c_str()), 0) << c.what;
     }
+    unsetenv("KV_TISKEL_WAIT_MS");
 }
 
 // Runs that each hold the name only for a moment: a run that finds the name
@@ -198,11 +201,14 @@ TEST(RunnerPieces, RunsThatComeAndGoAtOnceEachPlaceTheirBatch) {
     const std::string name = dir.Path() + "/tmp.bat";
     std::atomic<int> placed{0}, failed{0};
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // A lock left held makes a run give up instead of hanging the test.
+    RunnerLimits limits;
+    limits.busyWait = std::chrono::seconds(30);
     std::vector<std::thread> runs;
     for (int i = 0; i < 8; ++i)
         runs.emplace_back([&] {
             while (std::chrono::steady_clock::now() < until) {
-                int fd = CreatePlainBatch(name.c_str(), "korvane", RunnerLimits{});
+                int fd = CreatePlainBatch(name.c_str(), "korvane", limits);
                 if (fd < 0) {
                     ++failed;
                     continue;
