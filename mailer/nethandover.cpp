@@ -22,9 +22,7 @@ bool NetResolveHost(const char* host, uint32_t* networkAddress) {
     return true;
 }
 
-namespace {
-
-NetSocket ConnectAddress(uint32_t networkAddress, int port, int timeout) {
+NetSocket NetConnectAddress(uint32_t networkAddress, int port, int timeout) {
     NetSocketHold s(NetCreateSocket(AF_INET, SOCK_STREAM, 0));
     if (s.Get() == kNoSocket)
         return kNoSocket;
@@ -36,6 +34,8 @@ NetSocket ConnectAddress(uint32_t networkAddress, int port, int timeout) {
         return kNoSocket;
     return s.Release();
 }
+
+namespace {
 
 NetSocket BindFirstFree(int firstPort, int endPort) {
     NetSocketHold s(NetCreateSocket(AF_INET, SOCK_STREAM, 0));
@@ -55,7 +55,7 @@ NetSocket BindFirstFree(int firstPort, int endPort) {
 // The port a peer hands over on a first connection, which is closed before
 // the port is used; -1 when none came.
 int ReceiveHandedPort(uint32_t networkAddress, int port, int connectTimeout, int receiveTimeout) {
-    NetSocketHold first(ConnectAddress(networkAddress, port, connectTimeout));
+    NetSocketHold first(NetConnectAddress(networkAddress, port, connectTimeout));
     int32_t handedPort = 0;
     if (first.Get() == kNoSocket || NetRecvInt32(first.Get(), &handedPort, receiveTimeout) == 0)
         return -1;
@@ -68,7 +68,7 @@ NetSocket NetConnectHost(const char* host, int port, int timeout) {
     uint32_t address;
     if (!NetResolveHost(host, &address))
         return kNoSocket;
-    return ConnectAddress(address, port, timeout);
+    return NetConnectAddress(address, port, timeout);
 }
 
 int NetSendInt32(NetSocket socket, int32_t value, int timeout) {
@@ -120,5 +120,5 @@ NetSocket NetConnectHandedOver(const char* host, int port, int connectTimeout, i
     int handedPort = ReceiveHandedPort(address, port, connectTimeout, receiveTimeout);
     if (handedPort < 0)
         return kNoSocket;
-    return ConnectAddress(address, handedPort, connectTimeout);
+    return NetConnectAddress(address, handedPort, connectTimeout);
 }

@@ -79,6 +79,8 @@ long NetRecvFrom(
 
 // A dotted IPv4 address, or else the first IPv4 address of the host name.
 bool NetResolveHost(const char* host, uint32_t* networkAddress);
+// A socket connected to the address and port (modulo 65536), or kNoSocket.
+NetSocket NetConnectAddress(uint32_t networkAddress, int port, int timeout);
 NetSocket NetConnectHost(const char* host, int port, int timeout);
 int NetSendInt32(NetSocket socket, int32_t value, int timeout);
 int NetSendInt16(NetSocket socket, int16_t value, int timeout);

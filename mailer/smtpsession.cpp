@@ -68,16 +68,8 @@ BufferedSocketPtr OpenConnection(const char* server, int port, const SmtpLimits&
         SetMailError(kMailBadServerAddress, server);
         return nullptr;
     }
-    NetSocketHold s(NetCreateSocket(AF_INET, SOCK_STREAM, 0));
+    NetSocketHold s(NetConnectAddress(address, port, limits.SmtpTimeout));
     if (s.Get() == kNoSocket) {
-        SetMailError(kMailSocketTimeout, nullptr);
-        return nullptr;
-    }
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(port)); // the port modulo 65536
-    to.sin_addr.s_addr = address;
-    if (NetConnect(s.Get(), reinterpret_cast<sockaddr*>(&to), sizeof to, limits.SmtpTimeout) != 0) {
         SetMailError(kMailSocketTimeout, nullptr);
         return nullptr;
     }
