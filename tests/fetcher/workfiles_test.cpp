@@ -66,7 +66,9 @@ TEST(WorkFiles, TwoRunsInOneFolderEachStoreTheirOwnDocument) {
     ScriptedPeer quickPeer({{{"HTTP/1.0 200 OK\r\n\r\n" + second}}});
     TempDir dir;
     FendleProcess one(dir.Path(), {LocalUrl(slowPeer.Port(), "/a"), "-fn", "one.bin"});
-    WaitUntil([&] { return FileExists(dir.File("fendle.bd")); }, std::chrono::seconds(2));
+    // The second run starts while the first is inside its body.
+    ASSERT_TRUE(
+        WaitUntil([&] { return FileExists(dir.File("fendle.bd")); }, std::chrono::seconds(10)));
     FendleProcess two(dir.Path(), {LocalUrl(quickPeer.Port(), "/b"), "-fn", "two.bin"});
     FendleRun runTwo = two.Wait(60);
     FendleRun runOne = one.Wait(60);
