@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QWidget>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -318,6 +319,7 @@ TEST_F(VelkMailTest, InputDuringTheWaitStartsNoSecondTestMail) {
     PrepareDialog("127.0.0.1", 25);
     std::vector<std::string> messages;
     bool stayedOpen = false;
+    std::atomic<bool> inputHandled{false};
     ModalResponder responder;
     // Showing the dialog fills it from the store: the test fills it after.
     responder.Then([&](TForm& dialog) {
@@ -328,7 +330,7 @@ TEST_F(VelkMailTest, InputDuringTheWaitStartsNoSecondTestMail) {
         QWidget* window = WidgetOf(&dialog);
         // The user keeps typing while the window thread only polls.
         std::thread typist([&, focused, window] {
-            WaitUntil([&] { return fs::exists(file("starts")); }, std::chrono::seconds(4));
+            WaitUntil([&] { return fs::exists(file("starts")); }, std::chrono::seconds(30));
             for (int key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape}) {
                 QApplication::postEvent(focused,
                                         new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
@@ -336,7 +338,11 @@ TEST_F(VelkMailTest, InputDuringTheWaitStartsNoSecondTestMail) {
                                         new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
             }
             QApplication::postEvent(window, new QCloseEvent);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            // Posted events go in order: once this call has run, the keys and
+            // the close have reached the wait.
+            QMetaObject::invokeMethod(
+                window, [&] { inputHandled = true; }, Qt::QueuedConnection);
+            WaitUntil([&] { return inputHandled.load(); }, std::chrono::seconds(30));
             WriteFile(file("release"), "");
         });
         PressKey(dialog, VK_SPACE);
