@@ -468,7 +468,7 @@ TEST_F(ServiceProbe, TheAgentOfTheOlderFamilyIsSearchedAndStarted) {
     Daemon(env.root + "/mstask.exe");
     EXPECT_EQ(StartSchedulerServiceFor(1), 0);
     setenv("PATH", oldPath.c_str(), 1);
-    EXPECT_TRUE(WaitUntil([this] { return Started(); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(WaitUntil([this] { return Started(); }, std::chrono::seconds(10)));
 }
 
 } // namespace

@@ -248,15 +248,19 @@ TEST_F(DesktopKeyboardTest, EachDialogOpensOnItsFirstControl) {
     KVConsole->BitBtnDownload->SetEnabled(true);
     KVConsole->BitBtnEmailSettings->SetEnabled(true);
     const Opening openings[] = {
-        {"download", [] { KVConsole->BitBtnDownload->Click(); }, "DirectoryListBox11", "Escape", 2},
+        {"download",
+         [] { KVConsole->BitBtnDownload->Click(); },
+         "DirectoryListBox11",
+         "Escape",
+         mrCancel},
         {"download again",
          [] { KVConsole->BitBtnDownload->Click(); },
          "DirectoryListBox11",
          "Return",
-         1},
-        {"e-mail", [] { KVConsole->BitBtnEmailSettings->Click(); }, "EditFrom", "Escape", 2},
-        {"notice", [] { ShowNotice(MsgError, "Drive not ready."); }, "ButtOk", "Return", 1},
-        {"question", [] { AskQuestion(MsgWarning, "Quit ?"); }, "ButtNo", "Return", 7},
+         mrOk},
+        {"e-mail", [] { KVConsole->BitBtnEmailSettings->Click(); }, "EditFrom", "Escape", mrCancel},
+        {"notice", [] { ShowNotice(MsgError, "Drive not ready."); }, "ButtOk", "Return", mrOk},
+        {"question", [] { AskQuestion(MsgWarning, "Quit ?"); }, "ButtNo", "Return", mrNo},
     };
     for (const Opening& o : openings) {
         SCOPED_TRACE(o.name);

@@ -24,7 +24,7 @@ class OtherProgram {
   public:
     explicit OtherProgram(const std::string& log)
         : peer_({"/usr/bin/xmessage", "-geometry", "+0+0", "another program"}, log) {
-        WaitUntil(
+        shown_ = WaitUntil(
             [&] {
                 std::string found = RunTool({"xdotool", "search", "--name", "^xmessage$"});
                 id_ = found.substr(0, found.find('\n'));
@@ -32,7 +32,10 @@ class OtherProgram {
             },
             10s);
     }
+    // False also when its window never showed.
     bool Focus() const {
+        if (!shown_)
+            return false;
         RunTool({"xdotool", "windowactivate", "--sync", id_});
         return WaitUntil([&] { return ActiveWindow() == id_; }, 10s);
     }
@@ -40,6 +43,7 @@ class OtherProgram {
   private:
     PeerProcess peer_;
     std::string id_;
+    bool shown_ = false;
 };
 
 struct Dialog {

@@ -49,7 +49,7 @@ TEST_F(DesktopMailTest, WhileTheMailSenderWaitsTheConsoleAnswersAndShowsItsProgr
     int port = peer.ReadPort(10s);
     const char* destinations[] = {"ops@example.org"};
     DataHandler.SetMailAddresses("admin@example.org", 1, destinations);
-    ShowFreshMainWindow();
+    ASSERT_TRUE(ShowFreshMainWindow());
     KVConsole->EditSMTPserver->SetText("127.0.0.1");
     KVConsole->EditSMTPport->SetText(std::to_string(port));
 
