@@ -3,6 +3,8 @@
 #include "console/settings/programfiles.h"
 #include "console/ui/uidefaults.h"
 
+#include <iterator>
+
 namespace {
 
 void SetLists(TUiTexts& t) {
@@ -27,11 +29,13 @@ void SetLists(TUiTexts& t) {
                           "help/lastreport.htm",
                           "help/localpatches.htm",
                           "help/about.htm"};
+    static_assert(std::size(help) == PageCount, "a help page for each page");
     for (int i = 0; i < 7; ++i) {
         t.ProductType[i] = types[i];
         t.OsName[i] = oses[i];
-        t.HelpPage[i] = help[i];
     }
+    for (int i = 0; i < PageCount; ++i)
+        t.HelpPage[i] = help[i];
     t.LanguageCode[0] = "it";
     t.LanguageCode[1] = "enus";
 }
