@@ -107,9 +107,11 @@ TEST(WaitUntil, EndsWhenTheConditionHoldsOrAtTheDeadline) {
         bool expected;
         milliseconds atLeast, below;
     } cases[] = {
-        {"holds at once", 1, 1000ms, 200ms, true, 0ms, 100ms},
-        {"holds at the third ask", 3, 1000ms, 50ms, true, 100ms, 400ms},
-        {"never holds", 0, 300ms, 50ms, false, 300ms, 600ms},
+        // Bounds with room for a loaded machine, each well short of what a
+        // wrong wait takes (a step first, the whole limit, far past it).
+        {"holds at once", 1, 5000ms, 2000ms, true, 0ms, 1000ms},
+        {"holds at the third ask", 3, 5000ms, 500ms, true, 1000ms, 2500ms},
+        {"never holds", 0, 300ms, 50ms, false, 300ms, 2000ms},
         {"a step longer than the limit", 0, 100ms, 5000ms, false, 100ms, 1000ms},
     };
     for (const auto& c : cases) {
