@@ -12,11 +12,18 @@
 
 namespace {
 
-// The report corvix writes for a failure: its code, the table's message for
-// it and the info of the moment.
-std::string ReportOf(MailErrorCode code, const std::string& info) {
+// A failure's code and message as the user knows them, written out here so
+// that an edit of the program's table shows.
+struct Shown {
+    int code;
+    const char* message;
+};
+
+// The report corvix writes for a failure: its code, its message and the
+// info of the moment.
+std::string ReportOf(const Shown& shown, const std::string& info) {
     std::ostringstream out;
-    out << "Error code    = " << code << "\nError message = \"" << MailErrorMessage(code)
+    out << "Error code    = " << shown.code << "\nError message = \"" << shown.message
         << "\"\nError info    = \"" << info << "\"\n\n";
     return out.str();
 }
@@ -44,20 +51,31 @@ TEST(Corvix, SwitchParserStatuses) {
     const struct {
         V args;
         MailErrorCode status;
+        Shown shown;
         std::string info;
     } cases[] = {
-        {V{"notaswitch"}, kMailNoBodyFile, ""},
-        {V{"-b", "f", "-f", "a@x", "-r", "b@x", "-s"}, kMailNoSubject, ""},
-        {V{"-b", "f", "-s", "-f", "-r", "b@x"}, kMailNoFrom, ""},
-        {V{"-b", "f", "-s", "s", "-f", "a@x", "-c", "c@x"}, kMailNoRcpt, ""},
-        {V{"-b", "f", "-q", "-s", "s"}, kMailUnknownSwitch, "-q"},
-        {V{"-b", "f", "-", "-s", "s"}, kMailUnknownSwitch, "-"},
-        {V{"-bogus", "f", "-subject", "s", "-from", "a@x", "-y"}, kMailUnknownSwitch, "-y"},
+        {V{"notaswitch"}, kMailNoBodyFile, {307, "Body file name not specified"}, ""},
+        {V{"-b", "f", "-f", "a@x", "-r", "b@x", "-s"},
+         kMailNoSubject,
+         {308, "Subject not specified"},
+         ""},
+        {V{"-b", "f", "-s", "-f", "-r", "b@x"}, kMailNoFrom, {309, "From not specified"}, ""},
+        {V{"-b", "f", "-s", "s", "-f", "a@x", "-c", "c@x"},
+         kMailNoRcpt,
+         {310, "Rcpt not specified"},
+         ""},
+        {V{"-b", "f", "-q", "-s", "s"}, kMailUnknownSwitch, {312, "Unknown switch"}, "-q"},
+        {V{"-b", "f", "-", "-s", "s"}, kMailUnknownSwitch, {312, "Unknown switch"}, "-"},
+        {V{"-bogus", "f", "-subject", "s", "-from", "a@x", "-y"},
+         kMailUnknownSwitch,
+         {312, "Unknown switch"},
+         "-y"},
     };
     for (const auto& c : cases) {
         CorvixResult r = RunCorvix(c.args);
         EXPECT_EQ(r.Status, c.status) << c.args[0];
-        EXPECT_EQ(r.Err, ReportOf(c.status, c.info));
+        EXPECT_EQ(r.Status, c.shown.code) << c.args[0];
+        EXPECT_EQ(r.Err, ReportOf(c.shown, c.info));
         EXPECT_EQ(r.Out, "");
     }
 }
@@ -73,24 +91,45 @@ TEST(Corvix, EachSessionFailureEndsWithItsCodeAndReport) {
         Script script;
         std::vector<std::string> args; // after MailArgs
         MailErrorCode status;
+        Shown shown;
         std::string info;
     } cases[] = {
-        {"server name that resolves to nothing", false, {}, {"-X", ""}, kMailBadServerAddress, ""},
-        {"nothing listening", false, {}, {}, kMailSocketTimeout, ""},
+        {"server name that resolves to nothing",
+         false,
+         {},
+         {"-X", ""},
+         kMailBadServerAddress,
+         {302, "Bad SMTP server address"},
+         ""},
+        {"nothing listening", false, {}, {}, kMailSocketTimeout, {317, "Socket timeout"}, ""},
         {"greeting without a number",
          true,
          {"hello there\r\n", Script::kGreet, {}},
          {},
          kMailWrongResponse,
+         {301, "Wrong SMTP server response"},
          "hello there"},
         {"sender refused",
          true,
          {"220 hi\r\n", Script::kGreet, {{"MAIL", "550 sender refused\r\n"}}},
          {},
          kMailServerError,
+         {303, "SMTP server error response"},
          "550 sender refused"},
-        {"body file missing", true, {}, {"-b", missing}, kMailFileOpen, missing},
-        {"login without a password", true, {}, {"-h", "LOGIN", "-u", "alice"}, kMailNoAuthInfo, ""},
+        {"body file missing",
+         true,
+         {},
+         {"-b", missing},
+         kMailFileOpen,
+         {305, "File open error"},
+         missing},
+        {"login without a password",
+         true,
+         {},
+         {"-h", "LOGIN", "-u", "alice"},
+         kMailNoAuthInfo,
+         {316, "Authentication infos not supplied"},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +139,8 @@ TEST(Corvix, EachSessionFailureEndsWithItsCodeAndReport) {
         CorvixResult r =
             RunCorvix(MailArgs(body, server ? server->Port() : FreeLoopbackPort(), c.args));
         EXPECT_EQ(r.Status, c.status);
-        EXPECT_EQ(r.Err, ReportOf(c.status, c.info));
+        EXPECT_EQ(r.Status, c.shown.code);
+        EXPECT_EQ(r.Err, ReportOf(c.shown, c.info));
         EXPECT_EQ(r.Out, "");
     }
 }
